@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The one record through which the procedures of the program exchange their data.
+// Values are in SI units; everything starts at zero or empty and nothing resets it.
+// There is exactly one instance for the whole run, handed around by reference, so
+// copying is disabled.
+struct AnalysisState {
+    AnalysisState() = default;
+    AnalysisState(const AnalysisState&) = delete;
+    AnalysisState& operator=(const AnalysisState&) = delete;
+
+    double R1 = 0;                // ohm
+    double R2 = 0;                // ohm
+    double C1 = 0;                // farad
+    double C2 = 0;                // farad
+    double Avo = 0;               // open-loop gain of the amplifier, plain ratio
+    double Fc = 0;                // crossover frequency of the amplifier, Hz
+    double Ft = 0;                // wanted cut-off frequency of the design, Hz
+    double Freq = 0;              // frequency of the next or last evaluation, Hz
+    std::int32_t SampleCount = 0; // N: steps in which the sweep covers six decades
+    std::string MessageText;
+    std::string CaptionScratch;
+    std::vector<double> PlotMagnitudes;   // |Vo/Vi| at the plotted frequencies
+    std::vector<double> PlotPhases;       // degrees
+    std::vector<double> MagnitudeSamples; // |Vo/Vi| at the sweep frequencies
+    std::vector<double> PhaseSamples;     // degrees
+    double Magnitude = 0;                 // |Vo/Vi| of the last evaluation
+    double PhaseDeg = 0;                  // folded phase of the last evaluation, -90 to +90 degrees
+    double MaxMagnitude = 0;              // largest |Vo/Vi| of sweep samples 0 to N
+    double MaxPhase = 0;                  // largest folded phase of sweep samples 0 to N, degrees
+    std::string FieldText;
+    std::int16_t FieldError = 0; // 1 when the last field check rejected FieldText
+    std::string EmptyMessage;
+    std::string InvalidMessage;
+    std::int16_t DecadeCount = 0; // decades of the plot, 1 to 6
+    std::int16_t LowDecade = 0;   // custom range starts at 10^(LowDecade - 1) Hz
+    std::int16_t HighDecade = 0;  // custom range ends at 10^(HighDecade - 1) Hz
+    std::int16_t CustomRange = 0; // 1 when the last plot command was the custom-range one
+
+    // Scratch values of the transfer function: complex numbers as real and imaginary parts.
+    double DivNumRe = 0, DivNumIm = 0;     // dividend of the next complex division
+    double DivDenRe = 0, DivDenIm = 0;     // divisor of the next complex division
+    double DivQuotRe = 0, DivQuotIm = 0;   // quotient of the last complex division
+    double GainRe = 0, GainIm = 0;         // A, open-loop gain of the amplifier at f
+    double NetworkRe = 0, NetworkIm = 0;   // D, network polynomial at f
+    double InvGainRe = 0, InvGainIm = 0;   // 1/A
+    double ResultRe = 0, ResultIm = 0;     // G = Vo/Vi
+    double ForwardRe = 0, ForwardIm = 0;   // P = 1/D
+    double FeedbackRe = 0, FeedbackIm = 0; // Q = jwR1C1/D
+};

@@ -1,0 +1,37 @@
+#include "core/component_design.h"
+
+#include <cmath>
+
+CapacitorDesign DesignCapacitors(double z, double ft, double r) {
+    constexpr double kTwoPi = 6.28318530717958;
+    const double a = 1 - 2 * z * z;
+    const double s = std::sqrt(a * a + 1);
+    const double k = std::sqrt(a + s); // ft / f0
+    const double nan = std::nan("");
+    if (!(k > 0) || !std::isfinite(z) || !std::isfinite(ft) || !std::isfinite(r)) {
+        // K = 0 would make W infinite and both capacitors a misleading 0.
+        return {nan, nan};
+    }
+    const double w = ft * kTwoPi / k; // natural angular frequency, rad/s
+    const double c1 = 1000000.0 / ((z * w) * r);
+    const double c2 = (z * 1000000.0) / (r * w);
+    return {std::isfinite(c1) ? c1 : nan, std::isfinite(c2) ? c2 : nan};
+}
+
+double SuggestedResistance(double ft) {
+    struct Band {
+        double upperHz; // the band includes its upper bound and excludes the lower one
+        double kohm;
+    };
+    static constexpr Band kBands[] = {{0.5, 0},   {5, 10000},   {50, 1000},   {500, 100},
+                                      {5000, 10}, {50000, 2.7}, {100000, 1.8}};
+    if (!(ft > 0.5)) {
+        return 0;
+    }
+    for (const Band& band : kBands) {
+        if (ft <= band.upperHz) {
+            return band.kohm;
+        }
+    }
+    return 0.1;
+}

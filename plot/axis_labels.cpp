@@ -1,0 +1,1 @@
+#include "plot/axis_labels.h"

@@ -1,0 +1,1 @@
+#include "plot/cursor_readout.h"

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+// What plotting needs of a plot window. plot/ draws and captions only through these
+// interfaces; ui/ implements them over widgets, and tests implement them as recorders.
+
+// Colours of plot lines: the box's foreground (text) colour, black, for ticks and the
+// modulus curve, and light red (255, 0, 0) for the phase curve.
+enum class LineColour { Foreground, Red };
+
+// A straight segment in the user units of the picture it is drawn into.
+struct PlotLine {
+    double x1, y1, x2, y2;
+    friend bool operator==(const PlotLine&, const PlotLine&) = default;
+};
+
+// The plot box Picture1: a persistent picture with a user scale.
+class PlotPicture {
+public:
+    virtual ~PlotPicture() = default;
+    // User scale from the upper-left corner (x1, y1) to the lower-right corner (x2, y2) of
+    // the inner area.
+    virtual void SetScale(double x1, double y1, double x2, double y2) = 0;
+    // Draws every line, solid and 1 pixel wide, into the persistent picture. The lines are
+    // finite and lie within the box's extent (plot/ clips them first).
+    virtual void DrawLines(std::span<const PlotLine> lines, LineColour colour) = 0;
+    // Wipes the picture to the background colour (the empty picture of the hidden box).
+    virtual void Clear() = 0;
+};
+
+// A caption strip (Picture3 beside the plot, Picture4 under it) holding labels whose
+// top-left corners are placed in the strip's user units.
+class CaptionStrip {
+public:
+    virtual ~CaptionStrip() = default;
+    virtual void SetScale(double x1, double y1, double x2, double y2) = 0;
+    // label is the control's name in its window, for example "Label2" or "Label29".
+    virtual void SetCaption(std::string_view label, const std::string& text) = 0;
+    virtual void SetLeft(std::string_view label, float left) = 0;
+    virtual void SetTop(std::string_view label, float top) = 0;
+};
+
+// One plot window, Form2 (1 decade) to Form7 (6 decades).
+class PlotWindowSurface {
+public:
+    virtual ~PlotWindowSurface() = default;
+    virtual PlotPicture& Picture() = 0;         // Picture1
+    virtual CaptionStrip& LevelStrip() = 0;     // Picture3
+    virtual CaptionStrip& FrequencyStrip() = 0; // Picture4
+    // Shows the window without blocking the main window.
+    virtual void Show() = 0;
+};
+
+// The six plot windows. Window() creates a window in its start state on first reference,
+// without showing it.
+class PlotWindowSet {
+public:
+    virtual ~PlotWindowSet() = default;
+    // decadeCount 1 to 6.
+    virtual PlotWindowSurface& Window(int decadeCount) = 0;
+};

@@ -1,0 +1,1 @@
+#include "plot/response_plot.h"
