@@ -1,0 +1,250 @@
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "core/analysis_state.h"
+#include "core/transfer_function.h"
+#include "double_compare.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The rounded design for damping 0.707106781, 1000 Hz and 10 kohm, with an amplifier of gain
+// 200000 and crossover frequency 3 MHz. Ohm, farad, Hz.
+struct Circuit {
+    double R1 = 10000;
+    double R2 = 10000;
+    double C1 = 22.508e-9;
+    double C2 = 11.254e-9;
+    double Avo = 200000;
+    double Fc = 3e6;
+};
+
+void Evaluate(AnalysisState& state, double f, const Circuit& circuit) {
+    ComputeResponse(state, f, circuit.Avo, circuit.Fc, circuit.C1, circuit.C2, circuit.R1,
+                    circuit.R2);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Circuit)
+
+class TestTransferFunction : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exampleResponse_data();
+    void exampleResponse();
+    void lowFrequencyGain_data();
+    void lowFrequencyGain();
+    void phaseStaysFolded_data();
+    void phaseStaysFolded();
+    void openLoopGainTakesFcFirst();
+    void complexDivide_data();
+    void complexDivide();
+    void amplifierWithoutValue_data();
+    void amplifierWithoutValue();
+    void realPartExactlyZero_data();
+    void realPartExactlyZero();
+};
+
+void TestTransferFunction::exampleResponse_data() {
+    QTest::addColumn<double>("f");
+    QTest::addColumn<double>("magnitude");
+    QTest::addColumn<double>("magnitudeTolerance"); // half a unit of the last digit given
+    QTest::addColumn<double>("phase");
+    QTest::addColumn<double>("truePhase");
+
+    QTest::newRow("0 Hz") << 0.0 << 0.999995 << 5e-7 << 0.0 << 0.0;
+    QTest::newRow("1 Hz") << 1.0 << 0.999995 << 5e-7 << -0.0810 << -0.0810;
+    QTest::newRow("500 Hz") << 500.0 << 0.970216 << 5e-7 << -43.3282 << -43.3282;
+    QTest::newRow("999 Hz, just below the jump")
+        << 999.0 << 0.707804 << 5e-7 << -89.9574 << -89.9574;
+    QTest::newRow("1000 Hz, just above the jump")
+        << 1000.0 << 0.707097 << 5e-7 << 89.9615 << -90.0385;
+    QTest::newRow("2000 Hz") << 2000.0 << 0.242451 << 5e-7 << 43.2577 << -136.7423;
+    QTest::newRow("100 kHz, amplifier lag past -180")
+        << 100000.0 << 0.0000998961 << 5e-11 << -1.0983 << -181.0983;
+    QTest::newRow("1 MHz") << 1000000.0 << 0.000000948269 << 5e-13 << -18.3458 << -198.3458;
+}
+
+// Magnitude and folded phase to the digits given; the complex result itself must carry the
+// true phase, which the folding hides.
+void TestTransferFunction::exampleResponse() {
+    QFETCH(double, f);
+    QFETCH(double, magnitude);
+    QFETCH(double, magnitudeTolerance);
+    QFETCH(double, phase);
+    QFETCH(double, truePhase);
+
+    AnalysisState state;
+    Evaluate(state, f, Circuit{});
+
+    COMPARE_DOUBLE_ABS(state.Magnitude, magnitude, magnitudeTolerance);
+    COMPARE_DOUBLE_ABS(state.PhaseDeg, phase, 5e-5);
+    COMPARE_DOUBLE(std::hypot(state.ResultRe, state.ResultIm), state.Magnitude, 1e-14);
+    const double angle = std::atan2(state.ResultIm, state.ResultRe) * 180 / std::numbers::pi;
+    const double turns = std::round((angle - truePhase) / 360);
+    COMPARE_DOUBLE_ABS(angle - 360 * turns, truePhase, 5e-5);
+}
+
+void TestTransferFunction::lowFrequencyGain_data() {
+    QTest::addColumn<double>("avo");
+    QTest::newRow("Avo 1") << 1.0;
+    QTest::newRow("Avo 10") << 10.0;
+    QTest::newRow("Avo 200000") << 200000.0;
+    QTest::newRow("Avo 1e12") << 1e12;
+}
+
+// At 0 Hz the follower gives Avo / (1 + Avo) with no phase.
+void TestTransferFunction::lowFrequencyGain() {
+    QFETCH(double, avo);
+    Circuit circuit;
+    circuit.Avo = avo;
+    AnalysisState state;
+    Evaluate(state, 0, circuit);
+    COMPARE_DOUBLE(state.Magnitude, avo / (1 + avo), 1e-14);
+    COMPARE_DOUBLE_ABS(state.PhaseDeg, 0, 0);
+}
+
+void TestTransferFunction::phaseStaysFolded_data() {
+    QTest::addColumn<Circuit>("circuit");
+
+    QTest::newRow("example") << Circuit{};
+    Circuit lowDamping;
+    lowDamping.C1 = 318.31e-9; // z = 0.05 at about 1 kHz: a tall resonance
+    lowDamping.C2 = 0.7958e-9;
+    QTest::newRow("low damping") << lowDamping;
+    Circuit slowAmplifier;
+    slowAmplifier.Avo = 100;
+    slowAmplifier.Fc = 2000;
+    QTest::newRow("slow amplifier") << slowAmplifier;
+    Circuit negativeCapacitor;
+    negativeCapacitor.C1 = -22.508e-9;
+    QTest::newRow("negative C1, as a negative z designs it") << negativeCapacitor;
+    Circuit noCapacitors;
+    noCapacitors.C1 = 0;
+    noCapacitors.C2 = 0;
+    QTest::newRow("no capacitors") << noCapacitors;
+}
+
+// No frequency from 0.01 Hz to 10 GHz gives a phase outside -90 .. +90.
+void TestTransferFunction::phaseStaysFolded() {
+    QFETCH(Circuit, circuit);
+    AnalysisState state;
+    for (int step = 0; step <= 1200; ++step) {
+        const double f = std::pow(10.0, -2 + step / 100.0);
+        Evaluate(state, f, circuit);
+        QVERIFY2(state.PhaseDeg >= -90 && state.PhaseDeg <= 90,
+                 qPrintable(QStringLiteral("f %1 Hz: phase %2")
+                                .arg(DescribeDouble(f), DescribeDouble(state.PhaseDeg))));
+    }
+}
+
+void TestTransferFunction::openLoopGainTakesFcFirst() {
+    AnalysisState state;
+    const double f = 0;
+    const double fc = 3e6;
+    const double avo = 200000;
+    OpenLoopGain(state, f, fc, avo);
+    COMPARE_DOUBLE(state.GainRe, avo, 1e-15);
+    COMPARE_DOUBLE_ABS(state.GainIm, 0, 0);
+
+    // Well above its pole the amplifier's gain falls to about 1 at the crossover frequency.
+    OpenLoopGain(state, fc, fc, avo);
+    COMPARE_DOUBLE(std::hypot(state.GainRe, state.GainIm), 1.0, 1e-10);
+}
+
+void TestTransferFunction::complexDivide_data() {
+    QTest::addColumn<double>("a");
+    QTest::addColumn<double>("b");
+    QTest::addColumn<double>("c");
+    QTest::addColumn<double>("d");
+    QTest::addColumn<double>("re");
+    QTest::addColumn<double>("im");
+
+    QTest::newRow("(3+4j)/(1+2j)") << 3.0 << 4.0 << 1.0 << 2.0 << 2.2 << -0.4;
+    QTest::newRow("1/j") << 1.0 << 0.0 << 0.0 << 1.0 << 0.0 << -1.0;
+    QTest::newRow("j/(-j)") << 0.0 << 1.0 << 0.0 << -1.0 << -1.0 << 0.0;
+    QTest::newRow("zero dividend") << 0.0 << 0.0 << 2.0 << 3.0 << 0.0 << 0.0;
+    QTest::newRow("zero divisor") << 1.0 << 0.0 << 0.0 << 0.0 << kNaN << kNaN;
+    QTest::newRow("zero by zero") << 0.0 << 0.0 << 0.0 << 0.0 << kNaN << kNaN;
+    QTest::newRow("negative zero divisor") << 1.0 << 1.0 << -0.0 << -0.0 << kNaN << kNaN;
+}
+
+void TestTransferFunction::complexDivide() {
+    QFETCH(double, a);
+    QFETCH(double, b);
+    QFETCH(double, c);
+    QFETCH(double, d);
+    QFETCH(double, re);
+    QFETCH(double, im);
+
+    AnalysisState state;
+    ComplexDivide(state, a, b, c, d);
+    COMPARE_DOUBLE(state.DivQuotRe, re, 1e-15);
+    COMPARE_DOUBLE(state.DivQuotIm, im, 1e-15);
+}
+
+void TestTransferFunction::amplifierWithoutValue_data() {
+    QTest::addColumn<double>("avo");
+    QTest::addColumn<double>("fc");
+    QTest::addColumn<double>("f");
+
+    QTest::newRow("Avo 0, 0 Hz") << 0.0 << 3e6 << 0.0;
+    QTest::newRow("Avo 0, 1 kHz") << 0.0 << 3e6 << 1000.0;
+    QTest::newRow("Fc 0, 0 Hz") << 200000.0 << 0.0 << 0.0;
+    QTest::newRow("Fc 0, 1 kHz") << 200000.0 << 0.0 << 1000.0;
+    QTest::newRow("both 0") << 0.0 << 0.0 << 1000.0;
+    QTest::newRow("Avo -0") << -0.0 << 3e6 << 1000.0;
+}
+
+// Without gain or bandwidth the model has no value: NaN, never a number that looks real.
+void TestTransferFunction::amplifierWithoutValue() {
+    QFETCH(double, avo);
+    QFETCH(double, fc);
+    QFETCH(double, f);
+
+    Circuit circuit;
+    circuit.Avo = avo;
+    circuit.Fc = fc;
+    AnalysisState state;
+    Evaluate(state, f, circuit);
+    QVERIFY2(std::isnan(state.Magnitude), DescribeDouble(state.Magnitude).toUtf8().constData());
+    QVERIFY2(std::isnan(state.PhaseDeg), DescribeDouble(state.PhaseDeg).toUtf8().constData());
+}
+
+void TestTransferFunction::realPartExactlyZero_data() {
+    QTest::addColumn<double>("f");
+    QTest::addColumn<double>("phase");
+
+    // With Avo = -1, Fc = 1 and no capacitors, 1 + 1/A is exactly 0 and G = 1/(j f), so the
+    // phase quotient has no value: the arctangent's limit by the sign of the imaginary part.
+    QTest::newRow("imaginary part negative") << 1.0 << -90.0;
+    QTest::newRow("imaginary part positive") << -1.0 << 90.0;
+}
+
+void TestTransferFunction::realPartExactlyZero() {
+    QFETCH(double, f);
+    QFETCH(double, phase);
+
+    Circuit circuit;
+    circuit.Avo = -1;
+    circuit.Fc = 1;
+    circuit.C1 = 0;
+    circuit.C2 = 0;
+    circuit.R1 = 1;
+    circuit.R2 = 1;
+    AnalysisState state;
+    Evaluate(state, f, circuit);
+
+    QCOMPARE(state.ResultRe, 0.0);
+    COMPARE_DOUBLE(state.Magnitude, 1.0, 1e-15);
+    COMPARE_DOUBLE_ABS(state.PhaseDeg, phase, 0);
+}
+
+QTEST_APPLESS_MAIN(TestTransferFunction)
+#include "tst_transfer_function.moc"
