@@ -1,12 +1,25 @@
 #include <QApplication>
-#include <QWidget>
+
+#include "core/analysis_state.h"
+#include "ui/form1.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QWidget form1;
-    form1.setObjectName(QStringLiteral("Form1"));
-    form1.setWindowTitle(
-        QStringLiteral("Passa basso con retroazione positiva e guadagno unitario"));
-    form1.show();
+    // Also the display name, the title of the message boxes. Setting the display name itself
+    // would make the window manager append it to every window title.
+    QApplication::setApplicationName(QStringLiteral("skfilter"));
+
+    // The one record of the run; it outlives every window.
+    AnalysisState state;
+
+    // The plot windows (Form2 ... Form7) are created on first use by the plot commands; they
+    // are handed to Form1 here once they exist.
+    PlotWindowSet* plotWindows = nullptr;
+
+    // "Esci" and the title bar discard Form1 (it deletes itself on close). The program ends
+    // when the last visible window has closed (QApplication::quitOnLastWindowClosed, left on):
+    // plot windows that are still shown keep it running, hidden ones never do.
+    auto* form1 = new Form1(state, plotWindows);
+    form1->show();
     return QApplication::exec();
 }

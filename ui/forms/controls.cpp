@@ -8,6 +8,8 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include <cmath>
 
@@ -114,7 +116,7 @@ QColor TextColour(const QLineEdit* box) {
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const TwipsRect& rect,
                         const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new CommandButton(caption, parent);
     Place(button, name, rect);
     button->setAccessibleName(caption);
     button->setAutoDefault(false);
@@ -138,6 +140,21 @@ QComboBox* MakeDropDownList(QWidget* parent, const QString& name, const TwipsRec
     list->addItems(items);
     list->setCurrentIndex(-1);
     return list;
+}
+
+void CommandButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    if (isDown())
+        area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                       style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+    painter.drawItemText(area, Qt::AlignCenter | Qt::TextWordWrap, option.palette, isEnabled(),
+                         caption, QPalette::ButtonText);
 }
 
 Shape::Shape(QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -11,7 +12,6 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
 // The standard controls of the windows, built from a name, a place and size in twips and a
@@ -54,6 +54,16 @@ QLineEdit* MakeTextBox(QWidget* parent, const QString& name, const TwipsRect& re
 // The colour of a text box's text.
 void SetTextColour(QLineEdit* box, const QColor& colour);
 QColor TextColour(const QLineEdit* box);
+
+// A push button whose caption wraps at blanks onto as many lines as its box needs, centred.
+class CommandButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const TwipsRect& rect,
                         const QString& caption);
