@@ -1,0 +1,126 @@
+#include "plot/plot_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+double BottomTickX(int decadeCount, int decade, int multiplier) {
+    const double k = decadeCount;
+    return 100.0 * decade / k +
+           (100.0 / k) * std::log(static_cast<double>(multiplier)) / std::log(10.0);
+}
+
+std::vector<PlotLine> BottomTicks(int decadeCount) {
+    std::vector<PlotLine> ticks;
+    if (decadeCount < 1 || decadeCount > 6) {
+        return ticks;
+    }
+    ticks.reserve(static_cast<std::size_t>(9 * decadeCount));
+    for (int decade = 0; decade < decadeCount; ++decade) {
+        for (int multiplier = 2; multiplier <= 10; ++multiplier) {
+            const double x = BottomTickX(decadeCount, decade, multiplier);
+            ticks.push_back({x, 1, x, 0});
+        }
+    }
+    return ticks;
+}
+
+std::vector<PlotLine> LeftTicks() {
+    std::vector<PlotLine> ticks;
+    ticks.reserve(10);
+    for (int y = 100; y >= 10; y -= 10) {
+        ticks.push_back({0, static_cast<double>(y), 0.5, static_cast<double>(y)});
+    }
+    return ticks;
+}
+
+double FixedSampleFrequency(std::int32_t sample, int decadeCount, std::int32_t sampleCount) {
+    const std::int32_t steps = sample * decadeCount;
+    return std::pow(10.0, static_cast<double>(steps) / static_cast<double>(sampleCount));
+}
+
+double CustomSampleFrequency(std::int32_t sample, int decadeCount, std::int32_t sampleCount,
+                             int lowDecade) {
+    const std::int32_t steps = sample * decadeCount;
+    return std::pow(10.0, static_cast<double>(lowDecade - 1) +
+                              static_cast<double>(steps) / static_cast<double>(sampleCount));
+}
+
+double SampleX(std::int32_t sample, std::int32_t sampleCount) {
+    return (static_cast<double>(sample) / static_cast<double>(sampleCount)) * 100;
+}
+
+double ModulusScale(double maxMagnitude) {
+    return 100 / maxMagnitude;
+}
+
+double PhaseScale(double maxPhase) {
+    return 40 / maxPhase;
+}
+
+double ModulusY(double magnitude, double maxMagnitude) {
+    return ModulusScale(maxMagnitude) * magnitude;
+}
+
+double PhaseY(double phaseDeg, double maxPhase) {
+    return PhaseScale(maxPhase) * phaseDeg + 50;
+}
+
+namespace {
+
+bool Inside(double value) {
+    return value >= kClipMin && value <= kClipMax;
+}
+
+// One edge of the Liang-Barsky clip: the segment p1 + t (p2 - p1) stays on the inner side of
+// the edge where t p <= q. Narrows [enter, leave]; false when nothing is left.
+bool ClipEdge(double p, double q, double& enter, double& leave) {
+    if (p == 0) {
+        return q >= 0;
+    }
+    const double t = q / p;
+    if (p < 0) {
+        enter = std::max(enter, t);
+    } else {
+        leave = std::min(leave, t);
+    }
+    return enter <= leave;
+}
+
+} // namespace
+
+std::optional<PlotLine> ClipToPlotExtent(const PlotLine& line) {
+    if (Inside(line.x1) && Inside(line.y1) && Inside(line.x2) && Inside(line.y2)) {
+        return line;
+    }
+    if (!std::isfinite(line.x1) || !std::isfinite(line.y1) || !std::isfinite(line.x2) ||
+        !std::isfinite(line.y2)) {
+        return std::nullopt;
+    }
+    // Differences are taken of halved coordinates, so that two finite ends far apart cannot
+    // overflow; halving is exact, and the ratios q / p are those of the full values.
+    const double halfDx = line.x2 * 0.5 - line.x1 * 0.5;
+    const double halfDy = line.y2 * 0.5 - line.y1 * 0.5;
+    const double halfMin = kClipMin * 0.5;
+    const double halfMax = kClipMax * 0.5;
+    double enter = 0;
+    double leave = 1;
+    if (!ClipEdge(-halfDx, line.x1 * 0.5 - halfMin, enter, leave) ||
+        !ClipEdge(halfDx, halfMax - line.x1 * 0.5, enter, leave) ||
+        !ClipEdge(-halfDy, line.y1 * 0.5 - halfMin, enter, leave) ||
+        !ClipEdge(halfDy, halfMax - line.y1 * 0.5, enter, leave)) {
+        return std::nullopt;
+    }
+    // A computed end is kept on the rectangle, which rounding could otherwise miss by an ulp.
+    const auto at = [&](double t, double& x, double& y) {
+        x = std::clamp(line.x1 + 2 * (t * halfDx), kClipMin, kClipMax);
+        y = std::clamp(line.y1 + 2 * (t * halfDy), kClipMin, kClipMax);
+    };
+    PlotLine clipped = line;
+    if (enter > 0) {
+        at(enter, clipped.x1, clipped.y1);
+    }
+    if (leave < 1) {
+        at(leave, clipped.x2, clipped.y2);
+    }
+    return clipped;
+}
