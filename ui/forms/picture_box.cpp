@@ -1,0 +1,190 @@
+#include "ui/forms/picture_box.h"
+
+#include <cmath>
+#include <vector>
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QToolTip>
+#include <QtMath>
+
+namespace forms {
+
+UserScale::UserScale(double x1, double y1, double x2, double y2, QSizeF pixelSize)
+    : m_x1(x1)
+    , m_y1(y1)
+    , m_x2(x2)
+    , m_y2(y2)
+    , m_size(pixelSize) {}
+
+UserScale UserScale::resized(QSizeF pixelSize) const {
+    return UserScale(m_x1, m_y1, m_x2, m_y2, pixelSize);
+}
+
+PictureBox::PictureBox(QWidget* parent)
+    : QFrame(parent) {
+    setFrameStyle(QFrame::NoFrame);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    fitImage();
+}
+
+void PictureBox::setBorder(Border border) {
+    // The classic two-pixel sunken edge of a picture box.
+    setFrameStyle(border == Border::Sunken ? (QFrame::WinPanel | QFrame::Sunken) : QFrame::NoFrame);
+    fitImage();
+}
+
+void PictureBox::setBackground(const QColor& colour) {
+    m_background = colour;
+    clear();
+}
+
+void PictureBox::setCrosshair(bool crosshair) {
+    if (crosshair) {
+        setCursor(Qt::CrossCursor);
+    } else {
+        unsetCursor();
+    }
+}
+
+void PictureBox::setScale(double x1, double y1, double x2, double y2) {
+    m_hasUserScale = true;
+    m_scale = UserScale(x1, y1, x2, y2, scaledArea());
+}
+
+void PictureBox::drawLines(std::span<const QLineF> userLines, const QColor& colour) {
+    fitImage();
+    std::vector<QLineF> pixelLines;
+    pixelLines.reserve(userLines.size());
+    for (const QLineF& line : userLines) {
+        pixelLines.emplace_back(m_scale.toPixels(line.p1()), m_scale.toPixels(line.p2()));
+    }
+    drawPixelLines(pixelLines, colour);
+}
+
+void PictureBox::drawPixelLines(std::span<const QLineF> pixelLines, const QColor& colour) {
+    if (pixelLines.empty()) {
+        return;
+    }
+    fitImage();
+    // Every end point goes to the nearest pixel, so a line covers the same pixels of the
+    // inner area whatever the pixel ratio of the screen.
+    std::vector<QLineF> snapped;
+    snapped.reserve(pixelLines.size());
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (const QLineF& line : pixelLines) {
+        const QLineF s(std::round(line.x1()), std::round(line.y1()), std::round(line.x2()),
+                       std::round(line.y2()));
+        snapped.push_back(s);
+        left = std::min({left, s.x1(), s.x2()});
+        right = std::max({right, s.x1(), s.x2()});
+        top = std::min({top, s.y1(), s.y2()});
+        bottom = std::max({bottom, s.y1(), s.y2()});
+    }
+
+    const qreal ratio = m_image.devicePixelRatio();
+    QPainter painter(&m_image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(colour);
+    pen.setCosmetic(true);
+    if (ratio > 1) {
+        // One pixel of the inner area is ratio device pixels: a pen that wide, centred on
+        // the middle of the pixel, fills exactly that pixel's device pixels.
+        pen.setWidthF(ratio);
+        painter.translate(0.5, 0.5);
+    } else {
+        pen.setWidth(1);
+    }
+    painter.setPen(pen);
+    painter.drawLines(snapped.data(), static_cast<int>(snapped.size()));
+    painter.end();
+
+    const QRect changed = QRectF(QPointF(left, top), QPointF(right, bottom))
+                              .toAlignedRect()
+                              .adjusted(-1, -1, 2, 2)
+                              .translated(contentsRect().topLeft());
+    update(changed & contentsRect());
+}
+
+void PictureBox::clear() {
+    fitImage();
+    m_image.fill(m_background);
+    update(contentsRect());
+}
+
+void PictureBox::setToolTipText(const QString& text) {
+    if (text == toolTip()) {
+        return;
+    }
+    const bool shown = QToolTip::isVisible() && QToolTip::text() == toolTip();
+    setToolTip(text);
+    if (shown) {
+        QToolTip::showText(QCursor::pos(), text, this);
+    }
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+    fitImage();
+    QPainter painter(this);
+    const QRect inner = contentsRect();
+    const QRect target = event->rect() & inner;
+    if (!target.isEmpty()) {
+        const qreal ratio = m_image.devicePixelRatio();
+        const QRectF source(QPointF(target.topLeft() - inner.topLeft()) * ratio,
+                            QSizeF(target.size()) * ratio);
+        painter.drawImage(QRectF(target), m_image, source);
+    }
+    if (!inner.contains(event->rect())) {
+        drawFrame(&painter);
+    }
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    fitImage();
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF inner = event->position() - QPointF(contentsRect().topLeft());
+    const QSizeF area = scaledArea();
+    emit mouseMoved(inner.x(), inner.y(), area.width(), area.height());
+}
+
+QSizeF PictureBox::scaledArea() const {
+    // An area of no pixels has no scale: count it as one pixel.
+    return QSizeF(innerSize().expandedTo(QSize(1, 1)));
+}
+
+const UserScale& PictureBox::scale() const {
+    fitImage();
+    return m_scale;
+}
+
+const QImage& PictureBox::image() const {
+    fitImage();
+    return m_image;
+}
+
+void PictureBox::fitImage() const {
+    const QSize size = scaledArea().toSize();
+    const qreal ratio = devicePixelRatioF();
+    const QSize devicePixels(qCeil(size.width() * ratio), qCeil(size.height() * ratio));
+    if (m_image.size() == devicePixels && m_image.devicePixelRatio() == ratio) {
+        return;
+    }
+    QImage image(devicePixels, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(m_background);
+    if (!m_image.isNull()) {
+        QPainter painter(&image);
+        painter.drawImage(QPointF(0, 0), m_image);
+    }
+    m_image = image;
+    m_scale = m_hasUserScale ? m_scale.resized(QSizeF(size))
+                             : UserScale(0, 0, size.width(), size.height(), QSizeF(size));
+}
+
+} // namespace forms

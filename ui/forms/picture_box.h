@@ -1,0 +1,112 @@
+#pragma once
+
+#include <span>
+
+#include <QColor>
+#include <QFrame>
+#include <QImage>
+#include <QLineF>
+#include <QPointF>
+#include <QSizeF>
+
+namespace forms {
+
+// The user scale of a picture box: the user coordinates (x1, y1) of the upper-left and
+// (x2, y2) of the lower-right corner of its inner area of width × height pixels. A point
+// px, py pixels from the inner top-left corner has x = x1 + px·(x2 − x1)/width and
+// y = y1 + py·(y2 − y1)/height. Either axis may run backwards (y growing upwards).
+class UserScale {
+public:
+    UserScale() = default;
+    UserScale(double x1, double y1, double x2, double y2, QSizeF pixelSize);
+
+    // The same corners over an area of another size.
+    UserScale resized(QSizeF pixelSize) const;
+
+    double toPixelX(double x) const { return (x - m_x1) * m_size.width() / (m_x2 - m_x1); }
+    double toPixelY(double y) const { return (y - m_y1) * m_size.height() / (m_y2 - m_y1); }
+    QPointF toPixels(QPointF user) const { return {toPixelX(user.x()), toPixelY(user.y())}; }
+
+    double toUserX(double px) const { return m_x1 + px * (m_x2 - m_x1) / m_size.width(); }
+    double toUserY(double py) const { return m_y1 + py * (m_y2 - m_y1) / m_size.height(); }
+    QPointF toUser(QPointF pixel) const { return {toUserX(pixel.x()), toUserY(pixel.y())}; }
+
+    double x1() const { return m_x1; }
+    double y1() const { return m_y1; }
+    double x2() const { return m_x2; }
+    double y2() const { return m_y2; }
+    QSizeF pixelSize() const { return m_size; }
+
+private:
+    double m_x1 = 0;
+    double m_y1 = 0;
+    double m_x2 = 1;
+    double m_y2 = 1;
+    QSizeF m_size{1, 1};
+};
+
+// A picture box: an area with a user scale that keeps what is drawn into it in an image of
+// its own (persistent drawing), which survives repaints, hiding and showing. The image has
+// the device pixels of the inner area, so lines stay sharp on high-dpi screens.
+//
+// The optional border is the standard sunken one; the inner (drawing) area excludes it, and
+// scale, drawing and mouse positions all refer to the inner area.
+class PictureBox : public QFrame {
+    Q_OBJECT
+
+public:
+    enum class Border { None, Sunken };
+
+    explicit PictureBox(QWidget* parent = nullptr);
+
+    void setBorder(Border border);
+    // The colour the image is cleared to; clears it.
+    void setBackground(const QColor& colour);
+    QColor background() const { return m_background; }
+    void setCrosshair(bool crosshair);
+
+    // Size of the inner area in pixels (device-independent).
+    QSize innerSize() const { return contentsRect().size(); }
+
+    // User scale from the upper-left corner (x1, y1) to the lower-right corner (x2, y2) of
+    // the inner area. The corners must differ on both axes.
+    void setScale(double x1, double y1, double x2, double y2);
+    const UserScale& scale() const;
+
+    // Draws every line, given in user units, solid and one pixel wide, into the image.
+    void drawLines(std::span<const QLineF> userLines, const QColor& colour);
+    // The same with lines already in pixels of the inner area.
+    void drawPixelLines(std::span<const QLineF> pixelLines, const QColor& colour);
+    // Wipes the image to the background colour.
+    void clear();
+
+    // The persistent image of the inner area (device pixels, with their pixel ratio).
+    const QImage& image() const;
+
+    // Sets the tooltip, and replaces the text of the tooltip if this box shows it now.
+    void setToolTipText(const QString& text);
+
+signals:
+    // On every mouse move over the box, buttons held or not: the position in pixels from
+    // the inner top-left corner and the size of the inner area.
+    void mouseMoved(double px, double py, double innerWidth, double innerHeight);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QSizeF scaledArea() const;
+    // Makes the image and the scale match the inner size and pixel ratio, keeping what the
+    // image holds. A hidden widget learns of a resize only when it is shown, so every use of
+    // either checks first.
+    void fitImage() const;
+
+    mutable QImage m_image;
+    QColor m_background = Qt::white;
+    mutable UserScale m_scale;
+    bool m_hasUserScale = false; // until setScale, a user unit is a pixel
+};
+
+} // namespace forms
