@@ -71,17 +71,24 @@ bool Inside(double value) {
     return value >= kClipMin && value <= kClipMax;
 }
 
+// The side of the clip rectangle where a clipped segment enters or leaves it.
+enum class Edge { None, Left, Right, Bottom, Top };
+
 // One edge of the Liang-Barsky clip: the segment p1 + t (p2 - p1) stays on the inner side of
-// the edge where t p <= q. Narrows [enter, leave]; false when nothing is left.
-bool ClipEdge(double p, double q, double& enter, double& leave) {
+// the edge where t p <= q. Narrows [enter, leave] and notes the edge that set each end; false
+// when nothing is left.
+bool ClipEdge(double p, double q, Edge edge, double& enter, Edge& enterEdge, double& leave,
+              Edge& leaveEdge) {
     if (p == 0) {
         return q >= 0;
     }
     const double t = q / p;
-    if (p < 0) {
-        enter = std::max(enter, t);
-    } else {
-        leave = std::min(leave, t);
+    if (p < 0 && t > enter) {
+        enter = t;
+        enterEdge = edge;
+    } else if (p > 0 && t < leave) {
+        leave = t;
+        leaveEdge = edge;
     }
     return enter <= leave;
 }
@@ -104,23 +111,45 @@ std::optional<PlotLine> ClipToPlotExtent(const PlotLine& line) {
     const double halfMax = kClipMax * 0.5;
     double enter = 0;
     double leave = 1;
-    if (!ClipEdge(-halfDx, line.x1 * 0.5 - halfMin, enter, leave) ||
-        !ClipEdge(halfDx, halfMax - line.x1 * 0.5, enter, leave) ||
-        !ClipEdge(-halfDy, line.y1 * 0.5 - halfMin, enter, leave) ||
-        !ClipEdge(halfDy, halfMax - line.y1 * 0.5, enter, leave)) {
+    Edge enterEdge = Edge::None;
+    Edge leaveEdge = Edge::None;
+    if (!ClipEdge(-halfDx, line.x1 * 0.5 - halfMin, Edge::Left, enter, enterEdge, leave,
+                  leaveEdge) ||
+        !ClipEdge(halfDx, halfMax - line.x1 * 0.5, Edge::Right, enter, enterEdge, leave,
+                  leaveEdge) ||
+        !ClipEdge(-halfDy, line.y1 * 0.5 - halfMin, Edge::Bottom, enter, enterEdge, leave,
+                  leaveEdge) ||
+        !ClipEdge(halfDy, halfMax - line.y1 * 0.5, Edge::Top, enter, enterEdge, leave, leaveEdge)) {
         return std::nullopt;
     }
-    // A computed end is kept on the rectangle, which rounding could otherwise miss by an ulp.
-    const auto at = [&](double t, double& x, double& y) {
+    // A cut end lies exactly on the edge that cut it; its other coordinate follows the line
+    // and is kept on the rectangle, which rounding could otherwise miss by an ulp.
+    const auto at = [&](double t, Edge edge, double& x, double& y) {
         x = std::clamp(line.x1 + 2 * (t * halfDx), kClipMin, kClipMax);
         y = std::clamp(line.y1 + 2 * (t * halfDy), kClipMin, kClipMax);
+        switch (edge) {
+        case Edge::Left:
+            x = kClipMin;
+            break;
+        case Edge::Right:
+            x = kClipMax;
+            break;
+        case Edge::Bottom:
+            y = kClipMin;
+            break;
+        case Edge::Top:
+            y = kClipMax;
+            break;
+        case Edge::None:
+            break;
+        }
     };
     PlotLine clipped = line;
-    if (enter > 0) {
-        at(enter, clipped.x1, clipped.y1);
+    if (enterEdge != Edge::None) {
+        at(enter, enterEdge, clipped.x1, clipped.y1);
     }
-    if (leave < 1) {
-        at(leave, clipped.x2, clipped.y2);
+    if (leaveEdge != Edge::None) {
+        at(leave, leaveEdge, clipped.x2, clipped.y2);
     }
     return clipped;
 }
