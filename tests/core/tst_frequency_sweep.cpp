@@ -264,7 +264,8 @@ void TestFrequencySweep::memoMatchesFreshSweep() {
     SweepMemo memo;
     memo.Run(state);
 
-    ComputeResponse(state, 1000, state.Avo, state.Fc, state.C1, state.C2, state.R1, state.R2);
+    state.Freq = 1000; // as the verification command evaluates the frequency typed
+    ComputeResponse(state, state.Freq, state.Avo, state.Fc, state.C1, state.C2, state.R1, state.R2);
     switch (change) {
     case ChangedInput::Nothing:
         break;

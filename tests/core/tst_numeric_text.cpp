@@ -257,6 +257,9 @@ void TestNumericText::readNumber_data() {
     QTest::newRow("exponent of 20 digits") << std::string("1e99999999999999999999") << kInf;
     QTest::newRow("negative exponent of 20 digits")
         << std::string("1e-99999999999999999999") << 0.0;
+    // 2^64: an exponent that wrapped around 64 bits would read as 0.
+    QTest::newRow("exponent 2^64") << "1e18446744073709551616"s << kInf;
+    QTest::newRow("negative exponent 2^64") << "1e-18446744073709551616"s << 0.0;
     QTest::newRow("zero with a huge exponent") << std::string("0e99999999999999999999") << 0.0;
 
     // Texts of 100,000 characters.
