@@ -216,7 +216,9 @@ std::size_t CodePointLength(std::string_view text, std::size_t pos) {
 void CheckNumberField(AnalysisState& state, const ShowMessage& show) {
     state.FieldError = 0;
     if (state.FieldText.empty()) {
-        show(state.EmptyMessage);
+        if (show) {
+            show(state.EmptyMessage);
+        }
         state.FieldError = 1;
         return;
     }
@@ -225,7 +227,9 @@ void CheckNumberField(AnalysisState& state, const ShowMessage& show) {
     const bool allAccepted =
         std::all_of(state.FieldText.begin(), state.FieldText.end(), IsAccepted);
     if (!allAccepted) {
-        show(state.InvalidMessage);
+        if (show) {
+            show(state.InvalidMessage);
+        }
         state.FieldError = 1;
     }
 }
@@ -293,6 +297,8 @@ double ReadNumber(std::string_view text) {
     const char* last = compact.data() + pos;
     double magnitude = 0;
     const auto [end, ec] = std::from_chars(first, last, magnitude, std::chars_format::general);
+    // Beyond the range of double, from_chars gives no value; the nearest IEEE value is then
+    // an infinity (overflow) or a zero (underflow), with the text's sign.
     if (ec == std::errc::result_out_of_range) {
         magnitude = IsOverflow(mantissa, exponent) ? std::numeric_limits<double>::infinity() : 0.0;
     } else if (ec != std::errc{}) {
