@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/analysis_state.h"
+#include "ui/form1.h"
+
+// A main window on a state of its own, with every message captured instead of shown.
+struct Form1Fixture {
+    std::unique_ptr<AnalysisState> state = std::make_unique<AnalysisState>();
+    QPointer<Form1> form;
+    std::vector<std::string> messages;
+
+    Form1Fixture() {
+        form = new Form1(*state, nullptr);
+        form->setMessageFunction([this](const std::string& text) { messages.push_back(text); });
+    }
+    ~Form1Fixture() { delete form.data(); }
+    Form1Fixture(const Form1Fixture&) = delete;
+    Form1Fixture& operator=(const Form1Fixture&) = delete;
+
+    template <typename T> T* control(const QString& name) const {
+        auto* found = form->findChild<T*>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    QLineEdit* box(const QString& name) const { return control<QLineEdit>(name); }
+    QString text(const QString& name) const { return box(name)->text(); }
+    void setText(const QString& name, const QString& value) const { box(name)->setText(value); }
+    QString caption(const QString& name) const { return control<QLabel>(name)->text(); }
+    void click(const QString& name) const {
+        QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton);
+    }
+};
+
+inline QLocale ItalianLocale() {
+    return QLocale(QLocale::Italian, QLocale::Italy);
+}
+inline QLocale EnglishLocale() {
+    return QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+// Relative comparison of doubles; both printed with 15 significant digits on failure.
+inline bool NearlyEqual(double actual, double expected, double relative = 1e-12) {
+    if (expected == 0)
+        return std::fabs(actual) <= relative;
+    return std::fabs(actual - expected) <= relative * std::fabs(expected);
+}
+
+#define COMPARE_DOUBLE(actual, expected, relative)                                                 \
+    do {                                                                                           \
+        const double a_ = (actual), e_ = (expected);                                               \
+        QVERIFY2(NearlyEqual(a_, e_, relative),                                                    \
+                 qPrintable(QString::asprintf("%s = %.15g, expected %.15g", #actual, a_, e_)));    \
+    } while (false)
