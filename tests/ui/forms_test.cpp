@@ -1,11 +1,16 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
+#include "ui/forms/message_box.h"
 #include "ui/forms/twips.h"
 
 // The thin layer over Qt: twips geometry, the locale's separator, the standard controls.
@@ -134,6 +139,33 @@ private slots:
         QCOMPARE(image.pixelColor(12, 12), cyan);  // inside: no fill
         QCOMPARE(image.pixelColor(49, 30), green); // right edge
         QCOMPARE(image.pixelColor(50, 30), cyan);  // outside
+    }
+
+    // The default message function: a modal box with the text, one OK button, no icon and the
+    // application's name as its title; it returns once the box is closed.
+    void messageBoxIsModalWithOneOkButton() {
+        QCoreApplication::setApplicationName("skfilter");
+        QWidget owner;
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::Warning;
+        qsizetype buttonCount = 0;
+        bool modal = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttonCount = box->buttons().size();
+            modal = box->isModal();
+            box->button(QMessageBox::Ok)->click();
+        });
+        forms::MessageBoxFunction (&owner)("Avo non può essere zero!");
+        QCOMPARE(text, QString("Avo non può essere zero!"));
+        QCOMPARE(title, QString("skfilter"));
+        QCOMPARE(icon, QMessageBox::NoIcon);
+        QCOMPARE(buttonCount, 1);
+        QVERIFY(modal);
     }
 
     void fitCaptionNarrowsOnlyWhatDoesNotFit() {
