@@ -25,6 +25,7 @@ struct SurfaceCall {
     std::string label;             // SetCaption, SetLeft, SetTop
     std::string text;              // SetCaption
     float place = 0;               // SetLeft, SetTop
+    friend bool operator==(const SurfaceCall&, const SurfaceCall&) = default;
 };
 
 class RecordingStrip final : public CaptionStrip {
