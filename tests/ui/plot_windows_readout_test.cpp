@@ -1,0 +1,181 @@
+#include <QtTest>
+
+#include "plot_windows_fixture.h"
+
+// The cursor read-out of the plot windows, driven by mouse moves over Picture1.
+
+namespace {
+
+const char* const kModulusHalf[] = {"Label18", "Label19", "Label22", "Label23", "Label24"};
+const char* const kPhaseHalf[] = {"Label20", "Label21", "Label25", "Label26", "Label27", "Label28"};
+
+void VerifyHalfShown(const PlotForm& window, bool modulus) {
+    for (const char* name : kModulusHalf) {
+        QVERIFY2(LabelOf(&window, name)->isHidden() != modulus, name);
+    }
+    for (const char* name : kPhaseHalf) {
+        QVERIFY2(LabelOf(&window, name)->isHidden() == modulus, name);
+    }
+}
+
+struct ReadoutFixture {
+    AnalysisState state;
+    PlotWindows windows{state};
+    ReadoutFixture() { StoreExampleCircuit(state); }
+};
+
+} // namespace
+
+class PlotReadoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { PinLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void readout_data() {
+        QTest::addColumn<int>("decadeCount");
+        QTest::addColumn<bool>("phase");
+        QTest::addColumn<int>("customRange");
+        QTest::addColumn<int>("lowDecade");
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<QString>("frequency");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("tooltip");
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const QLocale italian(QLocale::Italian, QLocale::Italy);
+        QTest::newRow("Form4, middle of the axis")
+            << 3 << false << 0 << 0 << english << 5000.0 << 5000.0 << "31.62"
+            << "0.50"
+            << "f= 31.62 ; |Vo/Vi|= 0.50";
+        QTest::newRow("Form4, end of the data area")
+            << 3 << false << 0 << 0 << english << 10000.0 << 10000.0 << "1000.00"
+            << "1.00"
+            << "f= 1000.00 ; |Vo/Vi|= 1.00";
+        QTest::newRow("Form4, right edge of the box")
+            << 3 << false << 0 << 0 << english << 11000.0 << 0.0 << "1995.26"
+            << "0.00"
+            << "f= 1995.26 ; |Vo/Vi|= 0.00";
+        QTest::newRow("Form3, custom range from 100 Hz, left edge")
+            << 2 << false << 1 << 3 << english << 0.0 << 11000.0 << "100.00"
+            << "1.10"
+            << "f= 100.00 ; |Vo/Vi|= 1.10";
+        QTest::newRow("Form3, custom range from 100 Hz, end")
+            << 2 << false << 1 << 3 << english << 10000.0 << 5000.0 << "10000.00"
+            << "0.50"
+            << "f= 10000.00 ; |Vo/Vi|= 0.50";
+        QTest::newRow("Form7, phase")
+            << 6 << true << 0 << 0 << english << 5000.0 << 7000.0 << "1000.00"
+            << "44.98"
+            << "f= 1000.00 ; fase di Vo/Vi = 44.98";
+        QTest::newRow("Form7, modulus prefix with a blank")
+            << 6 << false << 0 << 0 << english << 5000.0 << 5000.0 << "1000.00"
+            << "0.50"
+            << "f= 1000.00 ; |Vo/Vi| = 0.50";
+        QTest::newRow("Form2, phase, top of the phase scale")
+            << 1 << true << 0 << 0 << english << 5000.0 << 9000.0 << "3.16"
+            << "89.96"
+            << "f= 3.16 ; fase Vo/Vi = 89.96";
+        QTest::newRow("Form6, phase, bottom of the box")
+            << 5 << true << 0 << 0 << english << 0.0 << 0.0 << "1.00"
+            << "-112.45"
+            << "f= 1.00 ; fase Vo/Vi = -112.45";
+        QTest::newRow("Form4, comma locale")
+            << 3 << false << 0 << 0 << italian << 5000.0 << 5000.0 << "31,62"
+            << "0,50"
+            << "f= 31,62 ; |Vo/Vi|= 0,50";
+    }
+    void readout() {
+        QFETCH(int, decadeCount);
+        QFETCH(bool, phase);
+        QFETCH(int, customRange);
+        QFETCH(int, lowDecade);
+        QFETCH(QLocale, locale);
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(QString, frequency);
+        QFETCH(QString, value);
+        QFETCH(QString, tooltip);
+        PinLocale(locale);
+        ReadoutFixture f;
+        f.state.CustomRange = static_cast<std::int16_t>(customRange);
+        f.state.LowDecade = static_cast<std::int16_t>(lowDecade);
+        PlotForm& window = f.windows.form(decadeCount);
+        window.findChild<QRadioButton*>(phase ? "Option2" : "Option1")->setChecked(true);
+
+        MoveMouseTo(window, x, y);
+
+        QCOMPARE(LabelOf(&window, phase ? "Label20" : "Label18")->text(), frequency);
+        QCOMPARE(LabelOf(&window, phase ? "Label21" : "Label19")->text(), value);
+        QCOMPARE(window.plotBox()->toolTip(), tooltip);
+        // The other pair keeps its empty start text.
+        QCOMPARE(LabelOf(&window, phase ? "Label18" : "Label20")->text(), QString());
+        VerifyHalfShown(window, !phase);
+    }
+
+    // The option counts at the next move, not when it is chosen; a move with a button held
+    // counts like any other.
+    void optionTakesEffectAtTheNextMove() {
+        ReadoutFixture f;
+        PlotForm& window = f.windows.form(4);
+        MoveMouseTo(window, 2500, 10000);
+        VerifyHalfShown(window, true);
+        QCOMPARE(LabelOf(&window, "Label18")->text(), QStringLiteral("10.00"));
+
+        window.findChild<QRadioButton*>("Option2")->setChecked(true);
+        VerifyHalfShown(window, true);
+        QCOMPARE(LabelOf(&window, "Label20")->text(), QString());
+
+        MoveMouseTo(window, 2500, 5000, Qt::LeftButton);
+        VerifyHalfShown(window, false);
+        QCOMPARE(LabelOf(&window, "Label20")->text(), QStringLiteral("10.00"));
+        QCOMPARE(LabelOf(&window, "Label21")->text(), QStringLiteral("0.00"));
+        // The modulus boxes keep their last texts while hidden.
+        QCOMPARE(LabelOf(&window, "Label18")->text(), QStringLiteral("10.00"));
+
+        window.findChild<QRadioButton*>("Option1")->setChecked(true);
+        MoveMouseTo(window, 2500, 5000);
+        VerifyHalfShown(window, true);
+    }
+
+    // Each move reads the state as it is now: components stored since the last move count,
+    // and an amplifier of no gain gives no value instead of a crash.
+    void readoutFollowsTheState() {
+        ReadoutFixture f;
+        PlotForm& window = f.windows.form(3);
+        MoveMouseTo(window, 5000, 10000);
+        QCOMPARE(LabelOf(&window, "Label19")->text(), QStringLiteral("1.00"));
+
+        f.state.Avo = 0;
+        MoveMouseTo(window, 5000, 10000);
+        QCOMPARE(LabelOf(&window, "Label18")->text(), QStringLiteral("31.62"));
+        QCOMPARE(LabelOf(&window, "Label19")->text(), QStringLiteral("n.d."));
+        QCOMPARE(window.plotBox()->toolTip(), QStringLiteral("f= 31.62 ; |Vo/Vi|= n.d."));
+
+        f.state.Avo = 200000;
+        f.state.CustomRange = 1;
+        f.state.LowDecade = 2;
+        MoveMouseTo(window, 5000, 10000);
+        QCOMPARE(LabelOf(&window, "Label18")->text(), QStringLiteral("316.23"));
+        QCOMPARE(LabelOf(&window, "Label19")->text(), QStringLiteral("1.00"));
+    }
+
+    // The read-out leaves Picture1 in its own scale; the drawing is not touched.
+    void readoutKeepsTheDrawing() {
+        ReadoutFixture f;
+        PlotForm& window = f.windows.form(6);
+        window.Picture().SetScale(0, 110, 110, 0);
+        const PlotLine line[] = {{0, 50, 100, 50}};
+        window.Picture().DrawLines(line, LineColour::Foreground);
+        const QImage before = window.plotBox()->image();
+        MoveMouseTo(window, 100, 100);
+        QCOMPARE(window.plotBox()->image(), before);
+        const forms::UserScale& scale = window.plotBox()->scale();
+        QCOMPARE(scale.x2(), kReadoutScale);
+        QCOMPARE(scale.y1(), kReadoutScale);
+    }
+};
+
+QTEST_MAIN(PlotReadoutTest)
+#include "plot_windows_readout_test.moc"

@@ -1,0 +1,453 @@
+#include "ui/plot_form.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "plot/cursor_readout.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/locale.h"
+#include "ui/forms/picture_box.h"
+#include "ui/forms/twips.h"
+
+namespace {
+
+using forms::TwipsRect;
+
+const QColor kWindowGrey(224, 224, 224);
+const QColor kRed(255, 0, 0);
+
+// Places of the controls that differ between the six windows, in twips. Everything on the
+// right-hand panel that is not listed here sits beside the read-out box it belongs to.
+struct WindowLayout {
+    int width, height; // inner area of the window
+    int picture1Left, picture1Top, picture1Height;
+    int picture3Left, picture3Top;
+    int picture4Left, picture4Top, picture4Width;
+    int option1Left, option1Top;
+    int modulusLeft, label18Top, label19Top; // Label18 and Label19
+    int option2Left, option2Top;
+    int phaseLeft, label20Top, label21Top; // Label20 and Label21
+    int line8Top, line22Top;
+    int command1Left, command1Top;
+};
+
+constexpr std::array<WindowLayout, 6> kLayouts = {{
+    {16185, 9345, 1110, 180,   8475, 150,   210,  1110, 8640, 12225, 13920, 510,
+     14160, 1200, 1560, 14100, 3270, 14370, 4020, 4380, 4890, 5490,  13710, 5910},
+    {16140, 9300, 1320, 60,    8445, 360,   120,  1320, 8520, 12225, 14040, 270,
+     14340, 1020, 1380, 14070, 1770, 14340, 2520, 2880, 3750, 4350,  13830, 4770},
+    {16365, 9480, 1260, 180,   8445, 330,   180,  1290, 8610, 12225, 14010, 180,
+     14310, 930,  1290, 14040, 1680, 14310, 2430, 2790, 3660, 4260,  13800, 4680},
+    {16305, 9735, 1320, 120,   8445, 360,   120,  1290, 8550, 12285, 14070, 150,
+     14370, 900,  1260, 14100, 1650, 14370, 2400, 2760, 3630, 4230,  13740, 4650},
+    {16410, 9225, 1680, 90,    8445, 750,   120,  1680, 8520, 12285, 14340, 180,
+     14640, 930,  1290, 14370, 1680, 14640, 2430, 2790, 3660, 4260,  14130, 4680},
+    {16830, 9555, 1260, 120,   8445, 330,   120,  1260, 8550, 12285, 14010, 150,
+     14310, 900,  1260, 14040, 1650, 14310, 2400, 2760, 3600, 4200,  13800, 4650},
+}};
+
+constexpr int kPicture1Width = 12255;
+constexpr int kPicture3Width = 945;
+constexpr int kPicture3Height = 8415;
+constexpr int kPicture4Height = 525;
+
+constexpr int kModulusBoxWidth = 1215; // Label18, Label19
+constexpr int kPhaseBoxWidth = 1245;   // Label20, Label21
+constexpr int kBoxHeight = 255;
+
+// The legend lines stand above "Chiudi", starting 90 twips left of it, 720 twips long.
+constexpr int kLegendLineLeft = -90;
+constexpr int kLegendLineLength = 720;
+
+// Both caption strips use the plot's scale: upper-left (0, 110), lower-right (110, 0).
+constexpr double kStripLeft = 0, kStripTop = 110, kStripRight = 110, kStripBottom = 0;
+
+// A caption label of a strip: its name, where the window's layout puts its top-left corner
+// (strip units) and its width (twips) before a caption asks for more.
+struct StripLabel {
+    const char* name;
+    float left, top;
+    int width;
+};
+
+constexpr int kStripLabelHeight = 195;
+constexpr int kLevelWidth = 750;
+constexpr int kFrequencyWidth = 480;
+
+std::vector<StripLabel> LevelLabels(int decadeCount) {
+    const bool form2 = decadeCount == 1;
+    return {{"Label2", 15, 101, kLevelWidth},
+            {"Label3", 15, form2 ? 52.0f : 53.0f, kLevelWidth},
+            {"Label4", 15, form2 ? 49.0f : 48.0f, kLevelWidth},
+            {"Label5", 20, 12, kLevelWidth},
+            {"Label6", 20, 91, kLevelWidth},
+            {"Label7", 85, 3, 195}};
+}
+
+std::vector<StripLabel> FrequencyLabels(int decadeCount) {
+    static const char* const kNames[] = {"Label8",  "Label9",  "Label10", "Label11",
+                                         "Label12", "Label14", "Label29"};
+    static const std::vector<float> kLefts[] = {
+        {-0.3f, 29.5f, 69.5f, 99.5f},      {-0.1f, 34.5f, 49.5f, 99.5f},
+        {-0.1f, 32.5f, 66, 99.5f},         {-0.1f, 24.5f, 49, 74, 99},
+        {-0.1f, 19.5f, 39, 59.5f, 79, 99}, {-0.1f, 16.3f, 32.4f, 50, 66, 82, 99},
+    };
+    std::vector<StripLabel> labels;
+    const std::vector<float>& lefts = kLefts[decadeCount - 1];
+    for (std::size_t i = 0; i < lefts.size(); ++i) {
+        labels.push_back({kNames[i], lefts[i], 97, kFrequencyWidth});
+    }
+    return labels;
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+// Widens a label whose text does not fit, so that no caption is cut.
+void FitWidth(QLabel* label, int layoutWidth) {
+    const int width = std::max(layoutWidth, label->sizeHint().width());
+    if (width != label->width()) {
+        label->resize(width, label->height());
+    }
+}
+
+QLabel* MakeReadoutCaption(QWidget* parent, const QString& name, const TwipsRect& rect,
+                           const QString& caption, Qt::Alignment alignment) {
+    QLabel* label = forms::MakeCaptionLabel(parent, name, rect, caption);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+// A legend line, 2 pixels thick, from (left, y) to (right, y) in twips.
+QFrame* MakeLegendLine(QWidget* parent, const QString& name, int left, int right, int y,
+                       const QColor& colour) {
+    auto* line = new QFrame(parent);
+    line->setObjectName(name);
+    line->setFrameShape(QFrame::NoFrame);
+    const QRect pixels = forms::PixelRectFromTwips(left, y, right - left, 0);
+    line->setGeometry(pixels.left(), pixels.top() - 1, pixels.width(), 2);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, colour);
+    line->setPalette(palette);
+    line->setAutoFillBackground(true);
+    return line;
+}
+
+} // namespace
+
+// Picture1 as plot/ sees it.
+class PlotForm::PictureSurface final : public PlotPicture {
+public:
+    explicit PictureSurface(forms::PictureBox* box)
+        : m_box(box) {}
+
+    void SetScale(double x1, double y1, double x2, double y2) override {
+        m_box->setScale(x1, y1, x2, y2);
+    }
+
+    void DrawLines(std::span<const PlotLine> lines, LineColour colour) override {
+        const forms::UserScale& scale = m_box->scale();
+        m_pixelLines.clear();
+        m_pixelLines.reserve(lines.size());
+        for (const PlotLine& line : lines) {
+            m_pixelLines.emplace_back(scale.toPixelX(line.x1), scale.toPixelY(line.y1),
+                                      scale.toPixelX(line.x2), scale.toPixelY(line.y2));
+        }
+        m_box->drawPixelLines(m_pixelLines, colour == LineColour::Red ? kRed : QColor(Qt::black));
+        // A plot of a million samples should not keep its 32 MB of lines.
+        if (m_pixelLines.capacity() > 4096) {
+            m_pixelLines = {};
+        }
+    }
+
+    void Clear() override { m_box->clear(); }
+
+private:
+    forms::PictureBox* m_box;
+    std::vector<QLineF> m_pixelLines;
+};
+
+// A caption strip as plot/ sees it: its labels are placed in the strip's user scale and
+// widened when a caption is longer than the layout's box.
+class PlotForm::StripSurface final : public CaptionStrip {
+public:
+    explicit StripSurface(forms::PictureBox* strip)
+        : m_strip(strip) {}
+
+    void add(QLabel* label, int layoutWidth) {
+        m_labels.emplace(label->objectName().toStdString(), Entry{label, layoutWidth});
+        FitWidth(label, layoutWidth);
+    }
+
+    void SetScale(double x1, double y1, double x2, double y2) override {
+        m_strip->setScale(x1, y1, x2, y2);
+    }
+
+    void SetCaption(std::string_view label, const std::string& text) override {
+        if (const Entry* entry = find(label)) {
+            entry->label->setText(QString::fromStdString(text));
+            FitWidth(entry->label, entry->layoutWidth);
+        }
+    }
+
+    void SetLeft(std::string_view label, float left) override {
+        if (const Entry* entry = find(label)) {
+            const int x = static_cast<int>(std::lround(m_strip->scale().toPixelX(left)));
+            entry->label->move(m_strip->contentsRect().left() + x, entry->label->y());
+        }
+    }
+
+    void SetTop(std::string_view label, float top) override {
+        if (const Entry* entry = find(label)) {
+            const int y = static_cast<int>(std::lround(m_strip->scale().toPixelY(top)));
+            entry->label->move(entry->label->x(), m_strip->contentsRect().top() + y);
+        }
+    }
+
+private:
+    struct Entry {
+        QLabel* label;
+        int layoutWidth; // pixels
+    };
+
+    const Entry* find(std::string_view name) const {
+        const auto it = m_labels.find(name);
+        return it == m_labels.end() ? nullptr : &it->second;
+    }
+
+    forms::PictureBox* m_strip;
+    std::map<std::string, Entry, std::less<>> m_labels;
+};
+
+PlotForm::PlotForm(int decadeCount, AnalysisState& state, SweepMemo& memo, QWidget* parent)
+    : QWidget(parent)
+    , m_decadeCount(std::clamp(decadeCount, 1, 6))
+    , m_state(state)
+    , m_memo(memo) {
+    setObjectName(QStringLiteral("Form%1").arg(m_decadeCount + 1));
+    setWindowTitle(QStringLiteral("modulo e fase passa basso retr pos"));
+    // Closing from the title bar discards the window; "Chiudi" only hides it.
+    setAttribute(Qt::WA_DeleteOnClose);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kWindowGrey);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    buildLayout();
+}
+
+PlotForm::~PlotForm() = default;
+
+void PlotForm::buildLayout() {
+    const WindowLayout& layout = kLayouts[static_cast<std::size_t>(m_decadeCount - 1)];
+    setFixedSize(forms::TwipsToPixels(layout.width), forms::TwipsToPixels(layout.height));
+
+    // The caption strips first, so that Picture1 with its border lies above where they meet.
+    auto makeStrip = [this](const QString& name, const TwipsRect& rect) {
+        auto* strip = new forms::PictureBox(this);
+        strip->setObjectName(name);
+        strip->setGeometry(forms::ToPixels(rect));
+        strip->setBackground(kWindowGrey);
+        strip->setScale(kStripLeft, kStripTop, kStripRight, kStripBottom);
+        return strip;
+    };
+    forms::PictureBox* levelStrip =
+        makeStrip(QStringLiteral("Picture3"),
+                  {layout.picture3Left, layout.picture3Top, kPicture3Width, kPicture3Height});
+    forms::PictureBox* frequencyStrip =
+        makeStrip(QStringLiteral("Picture4"),
+                  {layout.picture4Left, layout.picture4Top, layout.picture4Width, kPicture4Height});
+    m_levelStrip = std::make_unique<StripSurface>(levelStrip);
+    m_frequencyStrip = std::make_unique<StripSurface>(frequencyStrip);
+
+    // Until the axis labels are written, each caption shows its own name.
+    auto addStripLabels = [](forms::PictureBox* strip, StripSurface& surface,
+                             const std::vector<StripLabel>& labels) {
+        for (const StripLabel& place : labels) {
+            const QString name = QString::fromLatin1(place.name);
+            QLabel* label =
+                forms::MakeCaptionLabel(strip, name, {0, 0, place.width, kStripLabelHeight}, name);
+            label->setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Regular));
+            // Opaque, so that a long caption covers whatever it overlaps.
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::Window, kWindowGrey);
+            label->setPalette(palette);
+            label->setAutoFillBackground(true);
+            surface.add(label, forms::TwipsToPixels(place.width));
+            surface.SetLeft(place.name, place.left);
+            surface.SetTop(place.name, place.top);
+        }
+    };
+    addStripLabels(levelStrip, *m_levelStrip, LevelLabels(m_decadeCount));
+    for (const char* phaseCaption : {"Label4", "Label5", "Label6"}) {
+        SetTextColour(levelStrip->findChild<QLabel*>(QString::fromLatin1(phaseCaption)), kRed);
+    }
+    // The fixed unit caption lies below the frequency captions, which may cover it.
+    const QString hertzName =
+        m_decadeCount <= 2 ? QStringLiteral("Label12") : QStringLiteral("Label13");
+    forms::MakeCaptionLabel(frequencyStrip, hertzName, {11760, 60, 420, kStripLabelHeight},
+                            QStringLiteral("[Hz]"));
+    addStripLabels(frequencyStrip, *m_frequencyStrip, FrequencyLabels(m_decadeCount));
+
+    auto* emptyBox = new forms::PictureBox(this);
+    emptyBox->setObjectName(QStringLiteral("Picture2"));
+    emptyBox->setGeometry(0, 0, 1, 1);
+    emptyBox->hide();
+
+    m_plotBox = new forms::PictureBox(this);
+    m_plotBox->setObjectName(QStringLiteral("Picture1"));
+    m_plotBox->setGeometry(forms::ToPixels(
+        {layout.picture1Left, layout.picture1Top, kPicture1Width, layout.picture1Height}));
+    m_plotBox->setBorder(forms::PictureBox::Border::Sunken);
+    m_plotBox->setBackground(Qt::white);
+    m_plotBox->setCrosshair(true);
+    m_picture = std::make_unique<PictureSurface>(m_plotBox);
+    connect(m_plotBox, &forms::PictureBox::mouseMoved, this, &PlotForm::showReadout);
+
+    // The option captions stay on one line: an option button is widened to hold its text.
+    auto makeOption = [this](const QString& name, const TwipsRect& rect, const QString& text) {
+        QRadioButton* option = forms::MakeOptionButton(this, name, rect, text);
+        option->resize(std::max(option->width(), option->sizeHint().width()), option->height());
+        return option;
+    };
+    m_modulusOption =
+        makeOption(QStringLiteral("Option1"), {layout.option1Left, layout.option1Top, 1095, 585},
+                   QStringLiteral("Valori del  Modulo"));
+    m_modulusOption->setChecked(true);
+    m_phaseOption =
+        makeOption(QStringLiteral("Option2"), {layout.option2Left, layout.option2Top, 975, 615},
+                   QStringLiteral("Valori della Fase"));
+
+    // The read-out boxes with their captions: the quantity on the left, the unit on the
+    // right.
+    const int modulusRight = layout.modulusLeft + kModulusBoxWidth;
+    m_modulusFrequency = forms::MakeOutputLabel(
+        this, QStringLiteral("Label18"),
+        {layout.modulusLeft, layout.label18Top, kModulusBoxWidth, kBoxHeight});
+    m_modulus = forms::MakeOutputLabel(
+        this, QStringLiteral("Label19"),
+        {layout.modulusLeft, layout.label19Top, kModulusBoxWidth, kBoxHeight});
+    m_modulusCaptions[0] =
+        MakeReadoutCaption(this, QStringLiteral("Label22"),
+                           {layout.modulusLeft - 300, layout.label18Top, 240, kBoxHeight},
+                           QStringLiteral("f"), Qt::AlignHCenter);
+    m_modulusCaptions[1] = MakeReadoutCaption(
+        this, QStringLiteral("Label23"), {modulusRight + 60, layout.label18Top, 420, kBoxHeight},
+        QStringLiteral("[Hz]"), Qt::AlignLeft);
+    m_modulusCaptions[2] =
+        MakeReadoutCaption(this, QStringLiteral("Label24"),
+                           {layout.modulusLeft - 645, layout.label19Top, 600, kBoxHeight},
+                           QStringLiteral("|Vo/Vi|"), Qt::AlignLeft);
+
+    const int phaseRight = layout.phaseLeft + kPhaseBoxWidth;
+    m_phaseFrequency =
+        forms::MakeOutputLabel(this, QStringLiteral("Label20"),
+                               {layout.phaseLeft, layout.label20Top, kPhaseBoxWidth, kBoxHeight});
+    m_phase =
+        forms::MakeOutputLabel(this, QStringLiteral("Label21"),
+                               {layout.phaseLeft, layout.label21Top, kPhaseBoxWidth, kBoxHeight});
+    SetTextColour(m_phase, kRed);
+    m_phaseCaptions[0] =
+        MakeReadoutCaption(this, QStringLiteral("Label25"),
+                           {layout.phaseLeft - 300, layout.label20Top, 240, kBoxHeight},
+                           QStringLiteral("f"), Qt::AlignHCenter);
+    m_phaseCaptions[1] = MakeReadoutCaption(this, QStringLiteral("Label26"),
+                                            {phaseRight + 60, layout.label20Top, 420, kBoxHeight},
+                                            QStringLiteral("[Hz]"), Qt::AlignLeft);
+    m_phaseCaptions[2] =
+        MakeReadoutCaption(this, QStringLiteral("Label27"),
+                           {layout.phaseLeft - 300, layout.label21Top, 240, kBoxHeight},
+                           QStringLiteral("\u03A6"), Qt::AlignHCenter);
+    m_phaseCaptions[3] = MakeReadoutCaption(this, QStringLiteral("Label28"),
+                                            {phaseRight + 60, layout.label21Top, 300, kBoxHeight},
+                                            QStringLiteral("[\u00B0]"), Qt::AlignHCenter);
+
+    // The legend of the two curves.
+    const int legendLeft = layout.command1Left + kLegendLineLeft;
+    const int legendRight = legendLeft + kLegendLineLength;
+    MakeLegendLine(this, QStringLiteral("Line8"), legendLeft, legendRight, layout.line8Top, kRed);
+    MakeLegendLine(this, QStringLiteral("Line22"), legendLeft + 30, legendRight, layout.line22Top,
+                   Qt::black);
+    auto makeLegendCaption = [this](const QString& name, const TwipsRect& rect,
+                                    const QString& text) {
+        QLabel* label = forms::MakeCaptionLabel(this, name, rect, text);
+        label->setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Regular));
+        FitWidth(label, label->width());
+    };
+    makeLegendCaption(QStringLiteral("Label15"),
+                      {legendRight + 90, layout.line8Top - 120, 900, kBoxHeight},
+                      QStringLiteral("fase G(f)"));
+    makeLegendCaption(
+        QStringLiteral("Label16"), {legendRight + 120, layout.line22Top - 120, 900, kBoxHeight},
+        m_decadeCount == 1 ? QStringLiteral("moduloG(f)=|Vo/Vi|") : QStringLiteral("moduloG(f)"));
+
+    QPushButton* close = forms::MakeButton(this, QStringLiteral("Command1"),
+                                           {layout.command1Left, layout.command1Top, 975, 285},
+                                           QStringLiteral("Chiudi"));
+    close->setFont(forms::SansSerifFont(forms::kMediumPoints, forms::Weight::Bold));
+    connect(close, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+PlotPicture& PlotForm::Picture() {
+    return *m_picture;
+}
+
+CaptionStrip& PlotForm::LevelStrip() {
+    return *m_levelStrip;
+}
+
+CaptionStrip& PlotForm::FrequencyStrip() {
+    return *m_frequencyStrip;
+}
+
+void PlotForm::Show() {
+    show();
+    raise();
+}
+
+void PlotForm::showReadout(double px, double py, double width, double height) {
+    const bool modulusMode = m_modulusOption->isChecked();
+    // Only one half of the panel shows from the first move on.
+    m_modulusFrequency->setVisible(modulusMode);
+    m_modulus->setVisible(modulusMode);
+    m_phaseFrequency->setVisible(!modulusMode);
+    m_phase->setVisible(!modulusMode);
+    for (QLabel* caption : m_modulusCaptions) {
+        caption->setVisible(modulusMode);
+    }
+    for (QLabel* caption : m_phaseCaptions) {
+        caption->setVisible(!modulusMode);
+    }
+
+    // The read-out scale: x 0 to 11000 from left to right, y 11000 at the top down to 0.
+    m_plotBox->setScale(0, kReadoutScale, kReadoutScale, 0);
+    const forms::UserScale readoutScale(0, kReadoutScale, kReadoutScale, 0, QSizeF(width, height));
+    const QPointF at = readoutScale.toUser(QPointF(px, py));
+    const ReadoutTexts texts = CursorReadout(
+        m_state, m_memo, m_decadeCount, modulusMode ? ReadoutMode::Modulus : ReadoutMode::Phase,
+        static_cast<float>(at.x()), static_cast<float>(at.y()), forms::DecimalSeparator());
+
+    QLabel* frequencyBox = modulusMode ? m_modulusFrequency : m_phaseFrequency;
+    QLabel* valueBox = modulusMode ? m_modulus : m_phase;
+    frequencyBox->setText(QString::fromStdString(texts.frequency));
+    valueBox->setText(QString::fromStdString(texts.value));
+    m_plotBox->setToolTipText(QString::fromStdString(texts.tooltip));
+}
+
+void PlotForm::closeEvent(QCloseEvent* event) {
+    emit discarded();
+    QWidget::closeEvent(event);
+}

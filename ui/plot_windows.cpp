@@ -1,0 +1,42 @@
+#include "ui/plot_windows.h"
+
+#include <algorithm>
+
+PlotWindows::PlotWindows(AnalysisState& state)
+    : m_state(state) {}
+
+PlotWindows::~PlotWindows() {
+    for (QPointer<PlotForm>& window : m_forms) {
+        delete window.data();
+    }
+    for (QPointer<PlotForm>& window : m_discarded) {
+        delete window.data();
+    }
+}
+
+PlotWindowSurface& PlotWindows::Window(int decadeCount) {
+    return form(decadeCount);
+}
+
+PlotForm& PlotWindows::form(int decadeCount) {
+    const auto index = static_cast<std::size_t>(std::clamp(decadeCount, 1, 6) - 1);
+    QPointer<PlotForm>& slot = m_forms[index];
+    if (slot.isNull()) {
+        auto* window = new PlotForm(static_cast<int>(index) + 1, m_state, m_memo);
+        QObject::connect(window, &PlotForm::discarded, window, [this, index] {
+            std::erase_if(m_discarded,
+                          [](const QPointer<PlotForm>& gone) { return gone.isNull(); });
+            m_discarded.push_back(m_forms[index]);
+            m_forms[index] = nullptr;
+        });
+        slot = window;
+    }
+    return *slot;
+}
+
+PlotForm* PlotWindows::existing(int decadeCount) const {
+    if (decadeCount < 1 || decadeCount > 6) {
+        return nullptr;
+    }
+    return m_forms[static_cast<std::size_t>(decadeCount - 1)].data();
+}

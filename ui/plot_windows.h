@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <QPointer>
+
+#include "core/analysis_state.h"
+#include "core/frequency_sweep.h"
+#include "plot/plot_surface.h"
+#include "ui/plot_form.h"
+
+// The six plot windows Form2 (1 decade) to Form7 (6 decades). A window is created in its
+// start state, hidden, when it is first referred to; closing it from its title bar discards
+// it, and the next reference creates it afresh. All windows share the one analysis state and
+// one memo of the read-out's sweep.
+class PlotWindows : public PlotWindowSet {
+public:
+    // state must outlive this object.
+    explicit PlotWindows(AnalysisState& state);
+    ~PlotWindows() override;
+    PlotWindows(const PlotWindows&) = delete;
+    PlotWindows& operator=(const PlotWindows&) = delete;
+
+    // decadeCount 1 to 6; creates the window if it does not exist.
+    PlotWindowSurface& Window(int decadeCount) override;
+    PlotForm& form(int decadeCount);
+
+    // The window of decadeCount decades if it exists (not yet discarded), else nullptr.
+    PlotForm* existing(int decadeCount) const;
+
+    SweepMemo& memo() { return m_memo; }
+
+private:
+    AnalysisState& m_state;
+    SweepMemo m_memo;
+    std::array<QPointer<PlotForm>, 6> m_forms;
+    // Windows closed from their title bars that Qt has not deleted yet.
+    std::vector<QPointer<PlotForm>> m_discarded;
+};
