@@ -306,6 +306,8 @@ void Form1::buildLayout() {
         output->setFont(FontOf(row.font));
         output->setAccessibleName(QString::fromUtf8(row.accessibleName));
     }
+    // The suggested R ('10.0E+03') needs every pixel of its short box.
+    findChild<QLabel*>(QStringLiteral("Label28"))->setIndent(0);
 
     m_fixedRanges = new QButtonGroup(this);
     m_fixedRanges->setObjectName(QStringLiteral("FixedRanges"));

@@ -2,6 +2,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <algorithm>
 #include <limits>
 
 #include "core/frequency_sweep.h"
@@ -101,22 +102,37 @@ private slots:
         QVERIFY(fixture.form->rect().contains(found[0]->geometry()));
     }
 
-    // Every caption fits its control in the chosen face: no clipped text.
+    // Every caption fits its control in the chosen face: no clipped text, the results of the
+    // example included.
     void noCaptionIsClipped() {
+        QLocale::setDefault(ItalianLocale());
         Form1Fixture fixture;
+        for (const char* button : {"Command4", "Command1", "Command7", "Command6"})
+            fixture.click(button);
+        fixture.setText("Text2", "3");
+        fixture.click("Command4"); // the widest suggested R, '10,0E+03'
         for (QLabel* label : fixture.form->findChildren<QLabel*>()) {
             if (label->text().isEmpty())
                 continue;
-            const QRect area = label->contentsRect();
-            const QRect needed =
-                QFontMetrics(label->font())
-                    .boundingRect(area, label->alignment() | Qt::TextWordWrap, label->text());
-            if (label->wordWrap())
+            const QRect area = label->contentsRect().adjusted(
+                label->margin(), label->margin(), -label->margin() - std::max(label->indent(), 0),
+                -label->margin());
+            if (label->wordWrap()) {
+                const QRect needed =
+                    QFontMetrics(label->font())
+                        .boundingRect(area, label->alignment() | Qt::TextWordWrap, label->text());
                 QVERIFY2(needed.height() <= area.height(), qPrintable(label->objectName()));
-            else
+            } else {
                 QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(label->text()) <=
                              area.width(),
-                         qPrintable(label->objectName()));
+                         qPrintable(label->objectName() + ": " + label->text()));
+            }
+        }
+        for (QLineEdit* box : fixture.form->findChildren<QLineEdit*>()) {
+            constexpr int kFrameAndMargin = 4; // each side
+            QVERIFY2(QFontMetrics(box->font()).horizontalAdvance(box->text()) <=
+                         box->width() - 2 * kFrameAndMargin,
+                     qPrintable(box->objectName()));
         }
         for (QPushButton* button : fixture.form->findChildren<QPushButton*>()) {
             // The shortest buttons leave no room above and below the line; across, a few pixels

@@ -82,7 +82,8 @@ QLabel* MakeOutputLabel(QWidget* parent, const QString& name, const TwipsRect& r
     label->setFrameShape(QFrame::Box);
     label->setFrameShadow(QFrame::Plain);
     label->setLineWidth(1);
-    label->setMargin(1);
+    label->setIndent(2); // off the border on the aligned side
+
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::WindowText, Qt::black);

@@ -44,7 +44,8 @@ void FitCaption(QLabel* label);
 QLabel* MakeCaptionLabel(QWidget* parent, const QString& name, const TwipsRect& rect,
                          const QString& caption);
 
-// A result: white, single-line border, right-aligned, 8.25 pt bold, empty at start.
+// A result: white, single-line border, right-aligned 2 pixels off the border, 8.25 pt bold,
+// empty at start.
 QLabel* MakeOutputLabel(QWidget* parent, const QString& name, const TwipsRect& rect);
 
 // An input field: right-aligned, 8.25 pt bold, black text on white, holding text.
