@@ -2,6 +2,7 @@
 
 #include "core/analysis_state.h"
 #include "ui/form1.h"
+#include "ui/plot_windows.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -11,15 +12,14 @@ int main(int argc, char* argv[]) {
 
     // The one record of the run; it outlives every window.
     AnalysisState state;
+    // Form2 ... Form7, each created hidden when a plot command first needs it.
+    PlotWindows plotWindows(state);
 
-    // The plot windows (Form2 ... Form7) are created on first use by the plot commands; they
-    // are handed to Form1 here once they exist.
-    PlotWindowSet* plotWindows = nullptr;
-
-    // "Esci" and the title bar discard Form1 (it deletes itself on close). The program ends
-    // when the last visible window has closed (QApplication::quitOnLastWindowClosed, left on):
-    // plot windows that are still shown keep it running, hidden ones never do.
-    auto* form1 = new Form1(state, plotWindows);
+    // "Esci" and the title bar discard Form1 (it deletes itself on close); open plot windows
+    // stay. The program ends when the last visible window has closed
+    // (QApplication::quitOnLastWindowClosed, left on): plot windows that are still shown keep
+    // it running, those hidden by "Chiudi" never do.
+    auto* form1 = new Form1(state, &plotWindows);
     form1->show();
     return QApplication::exec();
 }
