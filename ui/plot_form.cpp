@@ -160,25 +160,19 @@ public:
     }
 
     void DrawLines(std::span<const PlotLine> lines, LineColour colour) override {
-        const forms::UserScale& scale = m_box->scale();
-        m_pixelLines.clear();
-        m_pixelLines.reserve(lines.size());
-        for (const PlotLine& line : lines) {
-            m_pixelLines.emplace_back(scale.toPixelX(line.x1), scale.toPixelY(line.y1),
-                                      scale.toPixelX(line.x2), scale.toPixelY(line.y2));
-        }
-        m_box->drawPixelLines(m_pixelLines, colour == LineColour::Red ? kRed : QColor(Qt::black));
-        // A plot of a million samples should not keep its 32 MB of lines.
-        if (m_pixelLines.capacity() > 4096) {
-            m_pixelLines = {};
-        }
+        m_box->drawLines(
+            lines.size(),
+            [lines](std::size_t i) {
+                const PlotLine& line = lines[i];
+                return QLineF(line.x1, line.y1, line.x2, line.y2);
+            },
+            colour == LineColour::Red ? kRed : QColor(Qt::black));
     }
 
     void Clear() override { m_box->clear(); }
 
 private:
     forms::PictureBox* m_box;
-    std::vector<QLineF> m_pixelLines;
 };
 
 // A caption strip as plot/ sees it: its labels are placed in the strip's user scale and

@@ -155,6 +155,37 @@ private slots:
         QCOMPARE(InnerPixel(image, 15, 60), QColor(255, 0, 0));
     }
 
+    // A curve of many segments far shorter than a pixel is drawn as one batch that leaves out
+    // what adds nothing; the pixels must be those of every segment drawn on its own.
+    void denseCurveCoversTheSamePixels_data() {
+        QTest::addColumn<int>("segments");
+        QTest::addColumn<double>("turns");
+        QTest::newRow("rising diagonal") << 20000 << 0.0;
+        QTest::newRow("wave, steep and flat parts") << 20000 << 3.0;
+        QTest::newRow("few long segments") << 7 << 1.0;
+    }
+    void denseCurveCoversTheSamePixels() {
+        QFETCH(int, segments);
+        QFETCH(double, turns);
+        auto curve = [&](int i) {
+            const double x = 10.0 * i / segments;
+            const double y = turns == 0 ? 0.8 * x : 4 + 3.9 * std::sin(turns * 2 * M_PI * x / 10);
+            return QPointF(x, y);
+        };
+        std::vector<QLineF> lines;
+        for (int i = 0; i < segments; ++i) {
+            lines.emplace_back(curve(i), curve(i + 1));
+        }
+        BoxFixture batched;
+        batched.box.drawLines(lines, Qt::black);
+        BoxFixture oneByOne;
+        for (const QLineF& line : lines) {
+            oneByOne.box.drawLines(std::span(&line, 1), Qt::black);
+        }
+        QVERIFY(!Drawn(batched.box.image(), Qt::white).empty());
+        QCOMPARE(batched.box.image(), oneByOne.box.image());
+    }
+
     void clearWipesToTheBackground() {
         BoxFixture f;
         f.box.setBackground(QColor(224, 224, 224));

@@ -56,35 +56,39 @@ void PictureBox::setScale(double x1, double y1, double x2, double y2) {
 }
 
 void PictureBox::drawLines(std::span<const QLineF> userLines, const QColor& colour) {
-    fitImage();
-    std::vector<QLineF> pixelLines;
-    pixelLines.reserve(userLines.size());
-    for (const QLineF& line : userLines) {
-        pixelLines.emplace_back(m_scale.toPixels(line.p1()), m_scale.toPixels(line.p2()));
-    }
-    drawPixelLines(pixelLines, colour);
+    drawLines(
+        userLines.size(), [userLines](std::size_t i) { return userLines[i]; }, colour);
 }
 
-void PictureBox::drawPixelLines(std::span<const QLineF> pixelLines, const QColor& colour) {
-    if (pixelLines.empty()) {
-        return;
-    }
+void PictureBox::beginLines(std::size_t count) {
     fitImage();
+    m_batch.clear();
+    // A dense curve shrinks to about one line per pixel column.
+    m_batch.reserve(std::min<std::size_t>(count, 4096));
+    m_batchBounds = QRectF();
+}
+
+void PictureBox::addPixelLine(QPointF p1, QPointF p2) {
     // Every end point goes to the nearest pixel, so a line covers the same pixels of the
     // inner area whatever the pixel ratio of the screen.
-    std::vector<QLineF> snapped;
-    snapped.reserve(pixelLines.size());
-    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-    for (const QLineF& line : pixelLines) {
-        const QLineF s(std::round(line.x1()), std::round(line.y1()), std::round(line.x2()),
-                       std::round(line.y2()));
-        snapped.push_back(s);
-        left = std::min({left, s.x1(), s.x2()});
-        right = std::max({right, s.x1(), s.x2()});
-        top = std::min({top, s.y1(), s.y2()});
-        bottom = std::max({bottom, s.y1(), s.y2()});
+    const QPointF a(std::round(p1.x()), std::round(p1.y()));
+    const QPointF b(std::round(p2.x()), std::round(p2.y()));
+    if (!m_batch.empty()) {
+        // Consecutive segments of a dense curve often fall on the same pixels: the same line
+        // again adds nothing.
+        const QLineF& last = m_batch.back();
+        if ((a == last.p1() && b == last.p2()) || (a == last.p2() && b == last.p1())) {
+            return;
+        }
     }
+    m_batch.emplace_back(a, b);
+    m_batchBounds |= QRectF(a, b).normalized().adjusted(0, 0, 1, 1);
+}
 
+void PictureBox::endLines(const QColor& colour) {
+    if (m_batch.empty()) {
+        return;
+    }
     const qreal ratio = m_image.devicePixelRatio();
     QPainter painter(&m_image);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -99,14 +103,15 @@ void PictureBox::drawPixelLines(std::span<const QLineF> pixelLines, const QColor
         pen.setWidth(1);
     }
     painter.setPen(pen);
-    painter.drawLines(snapped.data(), static_cast<int>(snapped.size()));
+    painter.drawLines(m_batch.data(), static_cast<int>(m_batch.size()));
     painter.end();
 
-    const QRect changed = QRectF(QPointF(left, top), QPointF(right, bottom))
-                              .toAlignedRect()
-                              .adjusted(-1, -1, 2, 2)
-                              .translated(contentsRect().topLeft());
+    const QRect changed =
+        m_batchBounds.toAlignedRect().adjusted(-1, -1, 1, 1).translated(contentsRect().topLeft());
     update(changed & contentsRect());
+    if (m_batch.capacity() > 65536) {
+        m_batch = {};
+    }
 }
 
 void PictureBox::clear() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
+#include <vector>
 
 #include <QColor>
 #include <QFrame>
@@ -75,8 +77,18 @@ public:
 
     // Draws every line, given in user units, solid and one pixel wide, into the image.
     void drawLines(std::span<const QLineF> userLines, const QColor& colour);
-    // The same with lines already in pixels of the inner area.
-    void drawPixelLines(std::span<const QLineF> pixelLines, const QColor& colour);
+    // The same for count lines in user units that userLineAt(i) gives, for callers that hold
+    // their lines in a type of their own: no copy of the lines is made.
+    template <typename LineAt>
+    void drawLines(std::size_t count, LineAt userLineAt, const QColor& colour) {
+        beginLines(count);
+        const UserScale& userScale = scale();
+        for (std::size_t i = 0; i < count; ++i) {
+            const QLineF line = userLineAt(i);
+            addPixelLine(userScale.toPixels(line.p1()), userScale.toPixels(line.p2()));
+        }
+        endLines(colour);
+    }
     // Wipes the image to the background colour.
     void clear();
 
@@ -98,6 +110,13 @@ protected:
 
 private:
     QSizeF scaledArea() const;
+
+    // One batch of lines: the end points go to the nearest pixel, a line that repeats the
+    // line before it is left out, and endLines paints the rest with one painter.
+    void beginLines(std::size_t count);
+    void addPixelLine(QPointF p1, QPointF p2);
+    void endLines(const QColor& colour);
+
     // Makes the image and the scale match the inner size and pixel ratio, keeping what the
     // image holds. A hidden widget learns of a resize only when it is shown, so every use of
     // either checks first.
@@ -106,6 +125,8 @@ private:
     mutable QImage m_image;
     QColor m_background = Qt::white;
     mutable UserScale m_scale;
+    std::vector<QLineF> m_batch; // pixels of the inner area, snapped
+    QRectF m_batchBounds;
     bool m_hasUserScale = false; // until setScale, a user unit is a pixel
 };
 
