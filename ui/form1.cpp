@@ -37,15 +37,15 @@ const QColor kGreen(0, 128, 0);
 const QColor kBlue(0, 0, 255); // colour 9 of the 16-colour palette
 const QColor kBlack(0, 0, 0);
 
-struct FontSpec {
+struct FontStyle {
     double points = forms::kSmallPoints;
     Weight weight = Weight::Bold;
 };
-constexpr FontSpec kBold{};
-constexpr FontSpec kRegular{forms::kSmallPoints, Weight::Regular};
-constexpr FontSpec kMediumBold{forms::kMediumPoints, Weight::Bold};
-constexpr FontSpec kMediumRegular{forms::kMediumPoints, Weight::Regular};
-constexpr FontSpec kLargeBold{forms::kLargePoints, Weight::Bold};
+constexpr FontStyle kBold{};
+constexpr FontStyle kRegular{forms::kSmallPoints, Weight::Regular};
+constexpr FontStyle kMediumBold{forms::kMediumPoints, Weight::Bold};
+constexpr FontStyle kMediumRegular{forms::kMediumPoints, Weight::Regular};
+constexpr FontStyle kLargeBold{forms::kLargePoints, Weight::Bold};
 
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
@@ -55,7 +55,7 @@ struct CaptionRow {
     const char* name;
     TwipsRect rect;
     const char* caption; // UTF-8; the "Symbol" captions are written with the Greek zeta
-    FontSpec font = kBold;
+    FontStyle font = kBold;
     Qt::Alignment alignment = kLeft;
 };
 
@@ -178,7 +178,7 @@ const TextBoxRow kTextBoxes[] = {
 struct OutputRow {
     const char* name;
     TwipsRect rect;
-    FontSpec font;
+    FontStyle font;
     const char* accessibleName;
 };
 
@@ -237,8 +237,8 @@ const ListRow kLists[] = {
 
 constexpr TwipsRect kImage1Rect{180, 1830, 4920, 2895};
 
-QFont FontOf(const FontSpec& spec) {
-    return forms::SansSerifFont(spec.points, spec.weight);
+QFont FontOf(const FontStyle& style) {
+    return forms::SansSerifFont(style.points, style.weight);
 }
 
 } // namespace
