@@ -130,7 +130,8 @@ private slots:
         BoxFixture f;
         // Horizontal from (1, 7) to (5, 7): row 10, columns 10 to 50; vertical from (8, 1)
         // to (8, 6): column 80, rows 20 to 70.
-        const QLineF black[] = {{1, 7, 5, 7}, {8, 1, 8, 6}};
+        // A line with an end that is not a number draws nothing.
+        const QLineF black[] = {{1, 7, 5, 7}, {8, 1, 8, 6}, {qQNaN(), 1, 2, 3}};
         f.box.drawLines(black, Qt::black);
         const QLineF red[] = {{0.96, 2.04, 2.04, 2.04}}; // the nearest pixels: row 60, 10 to 20
         f.box.drawLines(red, QColor(255, 0, 0));

@@ -1,5 +1,6 @@
 #include "ui/forms/picture_box.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -69,6 +70,12 @@ void PictureBox::beginLines(std::size_t count) {
 }
 
 void PictureBox::addPixelLine(QPointF p1, QPointF p2) {
+    // A point without a place (a scale of equal corners, a value that is not a number)
+    // cannot be drawn.
+    if (!std::isfinite(p1.x()) || !std::isfinite(p1.y()) || !std::isfinite(p2.x()) ||
+        !std::isfinite(p2.y())) {
+        return;
+    }
     // Every end point goes to the nearest pixel, so a line covers the same pixels of the
     // inner area whatever the pixel ratio of the screen.
     const QPointF a(std::round(p1.x()), std::round(p1.y()));
@@ -96,7 +103,8 @@ void PictureBox::endLines(const QColor& colour) {
     pen.setCosmetic(true);
     if (ratio > 1) {
         // One pixel of the inner area is ratio device pixels: a pen that wide, centred on
-        // the middle of the pixel, fills exactly that pixel's device pixels.
+        // the middle of the pixel, keeps the line one pixel of the inner area thick and
+        // fills exactly the device pixels of a horizontal or vertical line's pixels.
         pen.setWidthF(ratio);
         painter.translate(0.5, 0.5);
     } else {
