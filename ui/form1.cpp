@@ -12,7 +12,9 @@
 #include "core/component_design.h"
 #include "core/frequency_sweep.h"
 #include "core/transfer_function.h"
+#include "plot/axis_labels.h"
 #include "plot/plot_surface.h"
+#include "plot/response_plot.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
@@ -503,9 +505,58 @@ void Form1::calculateResponse() {
 }
 
 void Form1::runFixedRangePlot() {
-    // The fixed-range plot command is wired in with the plot windows.
+    m_state.CustomRange = 0;
+    const int decadeCount = m_fixedRanges->checkedId(); // 1 to 6, -1 while none is chosen
+    if (decadeCount < 1) {
+        showStoredMessage(messages::kNoFixedRange);
+        return;
+    }
+    // The window of the chosen range is wiped before the fields are checked, so a refused
+    // command leaves it empty (and creates it unseen if it did not exist).
+    if (m_plotWindows)
+        m_plotWindows->Window(decadeCount).Picture().Clear();
+    m_state.DecadeCount = static_cast<std::int16_t>(decadeCount);
+    if (!readVerificationInputs(false) || !m_plotWindows)
+        return;
+    PlotFixedRange(m_state, *m_plotWindows, m_state.Freq, m_state.Fc, m_state.Avo,
+                   m_state.SampleCount, m_state.C1, m_state.C2, m_state.R1, m_state.R2);
+    LabelFixedAxes(m_state, *m_plotWindows, forms::DecimalSeparator());
 }
 
 void Form1::runCustomRangePlot() {
-    // The custom-range plot command is wired in with the plot windows.
+    m_state.CustomRange = 1;
+    // Index d of a list item stands for 10^(d - 1) Hz; a list with nothing chosen leaves the
+    // stored index as it was.
+    static constexpr const char* kFrequencies[] = {"1 Hz",   "10 Hz",   "100 Hz", "1 kHz",
+                                                   "10 kHz", "100 kHz", "1 MHz"};
+    const auto decadeOf = [](const QComboBox* list, int firstIndex, std::int16_t& decade) {
+        const QString text = list->currentText();
+        for (int index = firstIndex; index <= 7; ++index) {
+            if (text == QLatin1String(kFrequencies[index - 1]))
+                decade = static_cast<std::int16_t>(index);
+        }
+    };
+    decadeOf(m_combo1, 1, m_state.LowDecade);
+    decadeOf(m_combo2, 2, m_state.HighDecade);
+    if (m_state.LowDecade == 0) {
+        showStoredMessage(messages::kNoLowDecade);
+        return;
+    }
+    if (m_state.HighDecade == 0) {
+        showStoredMessage(messages::kNoHighDecade);
+        return;
+    }
+    if (m_state.LowDecade > m_state.HighDecade) {
+        showStoredMessage(messages::kLowAboveHigh);
+        return;
+    }
+    if (m_state.LowDecade == m_state.HighDecade) {
+        showStoredMessage(messages::kLowEqualsHigh);
+        return;
+    }
+    if (!readVerificationInputs(false) || !m_plotWindows)
+        return;
+    PlotCustomRange(m_state, *m_plotWindows, m_state.Freq, m_state.Fc, m_state.Avo,
+                    m_state.SampleCount, m_state.C1, m_state.C2, m_state.R1, m_state.R2);
+    LabelCustomAxes(m_state, *m_plotWindows, forms::DecimalSeparator());
 }
