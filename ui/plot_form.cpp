@@ -414,11 +414,18 @@ void PlotForm::Show() {
 
 void PlotForm::showReadout(double px, double py, double width, double height) {
     const bool modulusMode = m_modulusOption->isChecked();
-    // Only one half of the panel shows from the first move on.
-    m_modulusFrequency->setVisible(modulusMode);
-    m_modulus->setVisible(modulusMode);
-    m_phaseFrequency->setVisible(!modulusMode);
-    m_phase->setVisible(!modulusMode);
+    // Only one half of the panel shows from the first move on: the boxes of the chosen mode
+    // first, then the other boxes, then the captions of the modulus and those of the phase.
+    QLabel* const shownBoxes[] = {modulusMode ? m_modulusFrequency : m_phaseFrequency,
+                                  modulusMode ? m_modulus : m_phase};
+    QLabel* const hiddenBoxes[] = {modulusMode ? m_phaseFrequency : m_modulusFrequency,
+                                   modulusMode ? m_phase : m_modulus};
+    for (QLabel* box : shownBoxes) {
+        box->setVisible(true);
+    }
+    for (QLabel* box : hiddenBoxes) {
+        box->setVisible(false);
+    }
     for (QLabel* caption : m_modulusCaptions) {
         caption->setVisible(modulusMode);
     }

@@ -18,6 +18,28 @@ void VerifyHalfShown(const PlotForm& window, bool modulus) {
     }
 }
 
+// Writes down, in order, each time one of the read-out panel's labels is shown or hidden.
+class VisibilityRecorder : public QObject {
+public:
+    explicit VisibilityRecorder(const PlotForm& window) {
+        for (const char* name : kModulusHalf) {
+            LabelOf(&window, name)->installEventFilter(this);
+        }
+        for (const char* name : kPhaseHalf) {
+            LabelOf(&window, name)->installEventFilter(this);
+        }
+    }
+    QStringList changes;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+            changes << (event->type() == QEvent::Show ? "show " : "hide ") + watched->objectName();
+        }
+        return false;
+    }
+};
+
 struct ReadoutFixture {
     AnalysisState state;
     PlotWindows windows{state};
@@ -137,6 +159,37 @@ private slots:
         window.findChild<QRadioButton*>("Option1")->setChecked(true);
         MoveMouseTo(window, 2500, 5000);
         VerifyHalfShown(window, true);
+    }
+
+    // Switching the mode shows the boxes of the new mode before it hides the others, then
+    // sets the captions of the modulus half and last those of the phase half.
+    void panelHalvesSwitchInOrder_data() {
+        QTest::addColumn<bool>("toPhase");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("modulus to phase")
+            << true << QStringList{"show Label20", "show Label21", "hide Label18", "hide Label19",
+                                   "hide Label22", "hide Label23", "hide Label24", "show Label25",
+                                   "show Label26", "show Label27", "show Label28"};
+        QTest::newRow("phase to modulus")
+            << false << QStringList{"show Label18", "show Label19", "hide Label20", "hide Label21",
+                                    "show Label22", "show Label23", "show Label24", "hide Label25",
+                                    "hide Label26", "hide Label27", "hide Label28"};
+    }
+    void panelHalvesSwitchInOrder() {
+        QFETCH(bool, toPhase);
+        QFETCH(QStringList, expected);
+        ReadoutFixture f;
+        PlotForm& window = f.windows.form(2);
+        window.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QRadioButton*>(toPhase ? "Option1" : "Option2")->setChecked(true);
+        MoveMouseTo(window, 5000, 5000);
+
+        VisibilityRecorder recorder(window);
+        window.findChild<QRadioButton*>(toPhase ? "Option2" : "Option1")->setChecked(true);
+        MoveMouseTo(window, 5000, 5000);
+        QCOMPARE(recorder.changes, expected);
+        VerifyHalfShown(window, !toPhase);
     }
 
     // Each move reads the state as it is now: components stored since the last move count,
