@@ -176,11 +176,18 @@ private:
 };
 
 // A caption strip as plot/ sees it: its labels are placed in the strip's user scale and
-// widened when a caption is longer than the layout's box.
+// widened when a caption is longer than the layout's box. A fixed caption of the strip (the
+// unit "[Hz]") that a widened caption reaches is hidden while it is covered, so that no
+// remnant of it shows beside the caption.
 class PlotForm::StripSurface final : public CaptionStrip {
 public:
     explicit StripSurface(forms::PictureBox* strip)
         : m_strip(strip) {}
+
+    void setFixedCaption(QLabel* label) {
+        m_fixed = label;
+        updateFixedCaption();
+    }
 
     void add(QLabel* label, int layoutWidth) {
         m_labels.emplace(label->objectName().toStdString(), Entry{label, layoutWidth});
@@ -195,6 +202,7 @@ public:
         if (const Entry* entry = find(label)) {
             entry->label->setText(QString::fromStdString(text));
             FitWidth(entry->label, entry->layoutWidth);
+            updateFixedCaption();
         }
     }
 
@@ -202,6 +210,7 @@ public:
         if (const Entry* entry = find(label)) {
             const int x = static_cast<int>(std::lround(m_strip->scale().toPixelX(left)));
             entry->label->move(m_strip->contentsRect().left() + x, entry->label->y());
+            updateFixedCaption();
         }
     }
 
@@ -209,6 +218,7 @@ public:
         if (const Entry* entry = find(label)) {
             const int y = static_cast<int>(std::lround(m_strip->scale().toPixelY(top)));
             entry->label->move(entry->label->x(), m_strip->contentsRect().top() + y);
+            updateFixedCaption();
         }
     }
 
@@ -218,6 +228,17 @@ private:
         int layoutWidth; // pixels
     };
 
+    void updateFixedCaption() {
+        if (m_fixed == nullptr) {
+            return;
+        }
+        const QRect fixed = m_fixed->geometry();
+        const bool covered = std::any_of(m_labels.begin(), m_labels.end(), [&](const auto& entry) {
+            return entry.second.label->geometry().intersects(fixed);
+        });
+        m_fixed->setVisible(!covered);
+    }
+
     const Entry* find(std::string_view name) const {
         const auto it = m_labels.find(name);
         return it == m_labels.end() ? nullptr : &it->second;
@@ -225,6 +246,7 @@ private:
 
     forms::PictureBox* m_strip;
     std::map<std::string, Entry, std::less<>> m_labels;
+    QLabel* m_fixed = nullptr;
 };
 
 PlotForm::PlotForm(int decadeCount, AnalysisState& state, SweepMemo& memo, QWidget* parent)
@@ -289,11 +311,12 @@ void PlotForm::buildLayout() {
     for (const char* phaseCaption : {"Label4", "Label5", "Label6"}) {
         SetTextColour(levelStrip->findChild<QLabel*>(QString::fromLatin1(phaseCaption)), kRed);
     }
-    // The fixed unit caption lies below the frequency captions, which may cover it.
+    // The fixed unit caption lies below the frequency captions; a long one that reaches it
+    // hides it.
     const QString hertzName =
         m_decadeCount <= 2 ? QStringLiteral("Label12") : QStringLiteral("Label13");
-    forms::MakeCaptionLabel(frequencyStrip, hertzName, {11760, 60, 420, kStripLabelHeight},
-                            QStringLiteral("[Hz]"));
+    m_frequencyStrip->setFixedCaption(forms::MakeCaptionLabel(
+        frequencyStrip, hertzName, {11760, 60, 420, kStripLabelHeight}, QStringLiteral("[Hz]")));
     addStripLabels(frequencyStrip, *m_frequencyStrip, FrequencyLabels(m_decadeCount));
 
     auto* emptyBox = new forms::PictureBox(this);

@@ -109,6 +109,7 @@ void VerifyStartState(const PlotForm& window) {
     for (const char* caption : kReadoutCaptions) {
         QVERIFY2(!LabelOf(&window, caption)->isHidden(), caption);
     }
+    QVERIFY(!LabelOf(&window, kWindowCaptions[window.decadeCount() - 1].hertzLabel)->isHidden());
     QVERIFY(AllWhite(window.plotBox()->image()));
     QCOMPARE(window.plotBox()->toolTip(), QString());
     std::vector<const char*> placeholders = {"Label2", "Label3", "Label4",
@@ -331,32 +332,46 @@ private slots:
         QCOMPARE(LabelOf(&form7, "Label5")->pos(), QPoint(11, 500));
     }
 
-    // A custom range from 100 kHz writes captions up to 100000000000 Hz into Form7: each is
-    // widened to its text and stays inside the strip.
+    // A custom range from 100 kHz writes captions up to 100000000000 Hz (Form7): each is
+    // widened to its text and stays inside the strip, and a "[Hz]" that a caption reaches is
+    // hidden rather than shown in part beside it.
+    void longCaptionsAreWidenedNotCut_data() { layoutFits_data(); }
     void longCaptionsAreWidenedNotCut() {
+        QFETCH(int, decadeCount);
         AnalysisState state;
         state.MaxMagnitude = 1.2345;
         state.MaxPhase = 89.5;
         state.LowDecade = 6;
         PlotWindows windows(state);
+        PlotForm& window = windows.form(decadeCount);
+        window.Show();
         LabelCustomAxes(state, windows, ".");
-        PlotForm& form7 = windows.form(6);
-        const QLabel* last = LabelOf(&form7, "Label29");
-        QCOMPARE(last->text(), QStringLiteral("100000000000"));
+        const std::vector<const char*> names = FrequencyLabels(decadeCount);
+        const QLabel* last = LabelOf(&window, names.back());
+        const QLabel* hertz = LabelOf(&window, kWindowCaptions[decadeCount - 1].hertzLabel);
         const QWidget* strip = last->parentWidget();
-        for (const char* name : FrequencyLabels(6)) {
-            const QLabel* label = LabelOf(&form7, name);
+        bool covered = false;
+        for (const char* name : names) {
+            const QLabel* label = LabelOf(&window, name);
             QVERIFY2(label->width() >= label->sizeHint().width(), name);
             QVERIFY2(label->geometry().right() < strip->width(), name);
+            covered = covered || label->geometry().intersects(hertz->geometry());
         }
-        // The covered "[Hz]" lies below the captions.
+        QCOMPARE(hertz->isVisible(), !covered);
+        if (decadeCount == 6) {
+            QCOMPARE(last->text(), QStringLiteral("100000000000"));
+            QVERIFY(covered);
+        }
+        // "[Hz]" lies below the captions.
         const QObjectList& children = strip->children();
-        QVERIFY(children.indexOf(LabelOf(&form7, "Label13")) < children.indexOf(last));
+        QVERIFY(children.indexOf(hertz) < children.indexOf(last));
 
-        // A later fixed-range plot gives the short captions back; the layout's width returns.
+        // A later fixed-range plot gives the short captions back; the layout's width and
+        // "[Hz]" return.
         LabelFixedAxes(state, windows, ".");
-        QCOMPARE(last->text(), QStringLiteral("1M"));
         QCOMPARE(last->width(), 32);
+        QVERIFY(hertz->isVisible());
+        QVERIFY(!last->geometry().intersects(hertz->geometry()));
     }
 
     // "Chiudi" only hides: the drawing, the captions, the option, the read-out and the tooltip
