@@ -23,7 +23,12 @@ PlotForm& PlotWindows::form(int decadeCount) {
     QPointer<PlotForm>& slot = m_forms[index];
     if (slot.isNull()) {
         auto* window = new PlotForm(static_cast<int>(index) + 1, m_state, m_memo);
-        QObject::connect(window, &PlotForm::discarded, window, [this, index] {
+        QObject::connect(window, &PlotForm::discarded, window, [this, index, window] {
+            // A window already discarded may be closed again before it is deleted; by then
+            // its place may hold the window that replaced it.
+            if (m_forms[index] != window) {
+                return;
+            }
             std::erase_if(m_discarded,
                           [](const QPointer<PlotForm>& gone) { return gone.isNull(); });
             m_discarded.push_back(m_forms[index]);

@@ -427,12 +427,24 @@ private slots:
 
         QVERIFY(first->close());
         QCOMPARE(windows.existing(2), nullptr);
+
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(first.isNull());
 
         PlotForm& again = windows.form(2);
         VerifyStartState(again);
         QCOMPARE(windows.existing(2), &again);
+
+        // A window that was never shown hears every close; closed once more before it is
+        // deleted, it does not take the window that replaced it with it.
+        QPointer<PlotForm> unseen = &windows.form(5);
+        unseen->close();
+        PlotForm& replacement = windows.form(5);
+        unseen->close();
+        QCOMPARE(windows.existing(5), &replacement);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(unseen.isNull());
+        QCOMPARE(windows.existing(5), &replacement);
     }
 
     // A window closed and not yet deleted when the set goes away is not leaked (the
