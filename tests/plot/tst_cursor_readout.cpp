@@ -44,6 +44,8 @@ private slots:
     void tooltip_data();
     void tooltip();
     void followsTheState();
+    void openCases_data();
+    void openCases();
 };
 
 void TestCursorReadout::inverseMappings_data() {
@@ -267,6 +269,66 @@ void TestCursorReadout::followsTheState() {
     texts = read();
     QCOMPARE(texts.frequency, std::string("1000.00"));
     QCOMPARE(texts.value, std::string("n.d."));
+}
+
+// Whatever the state holds, a move reads the frequency and either a value or "n.d.": a
+// stored Avo or fc of 0, an N without a grid, samples that are not numbers, a circuit whose
+// response underflows to 0 (full scales of 0, which read 0 everywhere) and the largest N.
+void TestCursorReadout::openCases_data() {
+    QTest::addColumn<double>("R");
+    QTest::addColumn<double>("C");
+    QTest::addColumn<double>("Avo");
+    QTest::addColumn<double>("Fc");
+    QTest::addColumn<int>("sampleCount");
+    QTest::addColumn<std::string>("modulus"); // at y = 9000
+    QTest::addColumn<std::string>("phase");   // at y = 9000
+
+    const double r = 10000;
+    const double c = 22.508e-9;
+    const std::string none = "n.d.";
+    QTest::newRow("stored Avo = 0") << r << c << 0.0 << 3e6 << 1000 << none << none;
+    QTest::newRow("stored Fc = 0") << r << c << 2e5 << 0.0 << 1000 << none << none;
+    QTest::newRow("N = 0") << r << c << 2e5 << 3e6 << 0 << none << none;
+    QTest::newRow("negative N") << r << c << 2e5 << 3e6 << -5 << none << none;
+    QTest::newRow("N above the largest count")
+        << r << c << 2e5 << 3e6 << kMaxSampleCount + 1 << none << none;
+    QTest::newRow("N = the largest count")
+        << r << c << 2e5 << 3e6 << kMaxSampleCount << std::string("0.90") << std::string("90.00");
+    QTest::newRow("N = 1") << r << c << 2e5 << 3e6 << 1 << std::string("0.90")
+                           << std::string("-0.08");
+    QTest::newRow("NaN samples above some frequency")
+        << r << c << 1e308 << 1e308 << 1000 << std::string("0.90") << std::string("-0.08");
+    QTest::newRow("G underflows to 0: full scales 0")
+        << 1e100 << 1.0 << 2e5 << 3e6 << 1000 << std::string("0.00") << std::string("0.00");
+}
+
+void TestCursorReadout::openCases() {
+    QFETCH(double, R);
+    QFETCH(double, C);
+    QFETCH(double, Avo);
+    QFETCH(double, Fc);
+    QFETCH(int, sampleCount);
+    QFETCH(std::string, modulus);
+    QFETCH(std::string, phase);
+
+    AnalysisState state;
+    state.R1 = R;
+    state.R2 = R;
+    state.C1 = C;
+    state.C2 = C / 2;
+    state.Avo = Avo;
+    state.Fc = Fc;
+    state.SampleCount = sampleCount;
+    SweepMemo memo;
+    const std::pair<ReadoutMode, std::string> cases[] = {{ReadoutMode::Modulus, modulus},
+                                                         {ReadoutMode::Phase, phase}};
+    for (const auto& [mode, expected] : cases) {
+        const ReadoutTexts texts = CursorReadout(state, memo, 6, mode, 5000.0f, 9000.0f, ".");
+        QCOMPARE(texts.frequency, std::string("1000.00"));
+        QCOMPARE(texts.value, expected);
+        QCOMPARE(texts.tooltip,
+                 "f= 1000.00 ; " + std::string(ReadoutValuePrefix(6, mode)) + expected);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestCursorReadout)

@@ -310,6 +310,8 @@ void TestResponsePlot::openCases_data() {
     QTest::newRow("negative N") << r << c << 2e5 << 3e6 << -5 << 1 << 0 << 0 << false;
     QTest::newRow("N above the largest count")
         << r << c << 2e5 << 3e6 << kMaxSampleCount + 1 << 6 << 0 << 0 << false;
+    QTest::newRow("N = the largest count") << r << c << 2e5 << 3e6 << kMaxSampleCount << 6
+                                           << kMaxSampleCount + 1 << kMaxSampleCount + 1 << true;
     QTest::newRow("N = 1, last segment cut at the margin")
         << r << c << 2e5 << 3e6 << 1 << 2 << 2 << -2 << true;
     QTest::newRow("stored Avo = 0") << r << c << 0.0 << 3e6 << 1000 << 6 << 0 << 0 << false;
@@ -363,7 +365,9 @@ void TestResponsePlot::openCases() {
     checkCurve(foreground, 1, modulusSegments);
     checkCurve(red, 0, phaseSegments);
     for (const PlotLine& line : window.AllLines()) {
-        QVERIFY2(Drawable(line), Describe(line));
+        if (!Drawable(line)) { // (the description only on failure: a million lines)
+            QFAIL(Describe(line).constData());
+        }
     }
 
     if (sampleCount < 1 || sampleCount > kMaxSampleCount) {

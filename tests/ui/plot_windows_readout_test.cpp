@@ -214,6 +214,34 @@ private slots:
         QCOMPARE(LabelOf(&window, "Label19")->text(), QStringLiteral("1.00"));
     }
 
+    // Moves over any of the windows share one sweep while the circuit stays the same, also
+    // with the largest N: only a sweep writes the sample arrays, so a mark in them shows that
+    // none ran again. A changed component sweeps afresh.
+    void movesShareOneSweep() {
+        ReadoutFixture f;
+        f.state.SampleCount = kMaxSampleCount;
+        PlotForm& form4 = f.windows.form(3);
+        MoveMouseTo(form4, 5000, 10000);
+        QCOMPARE(f.state.MagnitudeSamples.size(), std::size_t{kMaxSampleCount} + 3);
+        QCOMPARE(LabelOf(&form4, "Label19")->text(), QStringLiteral("1.00"));
+
+        constexpr double kMark = -1;
+        f.state.MagnitudeSamples[1] = kMark;
+        MoveMouseTo(form4, 10000, 5000);
+        PlotForm& form7 = f.windows.form(6);
+        form7.findChild<QRadioButton*>("Option2")->setChecked(true);
+        MoveMouseTo(form7, 5000, 7000);
+        QCOMPARE(f.state.MagnitudeSamples[1], kMark);
+        QCOMPARE(LabelOf(&form4, "Label18")->text(), QStringLiteral("1000.00"));
+        QCOMPARE(LabelOf(&form4, "Label19")->text(), QStringLiteral("0.50"));
+        // (MaxPhase is 89.9996 with a million steps)
+        QCOMPARE(form7.plotBox()->toolTip(), QStringLiteral("f= 1000.00 ; fase di Vo/Vi = 45.00"));
+
+        f.state.C2 = 10e-9;
+        MoveMouseTo(form7, 5000, 7000);
+        QVERIFY(f.state.MagnitudeSamples[1] != kMark);
+    }
+
     // The read-out leaves Picture1 in its own scale; the drawing is not touched.
     void readoutKeepsTheDrawing() {
         ReadoutFixture f;
