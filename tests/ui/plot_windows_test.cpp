@@ -8,6 +8,7 @@
 
 #include "plot/axis_labels.h"
 #include "plot_windows_fixture.h"
+#include "ui/forms/twips.h"
 
 // The six plot windows: their controls, start state, "Chiudi" and the title-bar close.
 
@@ -247,6 +248,66 @@ private slots:
         QCOMPARE(window.findChild<QFrame*>("Line22")->palette().color(QPalette::Window),
                  QColor(Qt::black));
         QCOMPARE(window.findChild<QFrame*>("Line8")->height(), 2);
+    }
+
+    // The places that differ between the windows, in twips as the layouts give them.
+    void controlPlaces_data() {
+        QTest::addColumn<int>("decadeCount");
+        QTest::addColumn<QList<int>>("twips");
+        // Picture1 left, top, height; Picture3 left, top; Picture4 left, top, width; Option1
+        // left, top; Label18/19 left, tops; Option2 left, top; Label20/21 left, tops; Line8,
+        // Line22 y; Command1 left, top.
+        QTest::newRow("Form2") << 1
+                               << QList<int>{1110,  180,  8475,  150,  210,   1110,  8640, 12225,
+                                             13920, 510,  14160, 1200, 1560,  14100, 3270, 14370,
+                                             4020,  4380, 4890,  5490, 13710, 5910};
+        QTest::newRow("Form3") << 2
+                               << QList<int>{1320,  60,   8445,  360,  120,   1320,  8520, 12225,
+                                             14040, 270,  14340, 1020, 1380,  14070, 1770, 14340,
+                                             2520,  2880, 3750,  4350, 13830, 4770};
+        QTest::newRow("Form4") << 3
+                               << QList<int>{1260,  180,  8445,  330,  180,   1290,  8610, 12225,
+                                             14010, 180,  14310, 930,  1290,  14040, 1680, 14310,
+                                             2430,  2790, 3660,  4260, 13800, 4680};
+        QTest::newRow("Form5") << 4
+                               << QList<int>{1320,  120,  8445,  360,  120,   1290,  8550, 12285,
+                                             14070, 150,  14370, 900,  1260,  14100, 1650, 14370,
+                                             2400,  2760, 3630,  4230, 13740, 4650};
+        QTest::newRow("Form6") << 5
+                               << QList<int>{1680,  90,   8445,  750,  120,   1680,  8520, 12285,
+                                             14340, 180,  14640, 930,  1290,  14370, 1680, 14640,
+                                             2430,  2790, 3660,  4260, 14130, 4680};
+        QTest::newRow("Form7") << 6
+                               << QList<int>{1260,  120,  8445,  330,  120,   1260,  8550, 12285,
+                                             14010, 150,  14310, 900,  1260,  14040, 1650, 14310,
+                                             2400,  2760, 3600,  4200, 13800, 4650};
+    }
+    void controlPlaces() {
+        QFETCH(int, decadeCount);
+        QFETCH(QList<int>, twips);
+        std::vector<int> t;
+        for (const int value : twips) {
+            t.push_back(forms::TwipsToPixels(value));
+        }
+        AnalysisState state;
+        PlotWindows windows(state);
+        PlotForm& window = windows.form(decadeCount);
+        const auto geometry = [&](const char* name) {
+            return window.findChild<QWidget*>(QString::fromLatin1(name))->geometry();
+        };
+        QCOMPARE(geometry("Picture1"), QRect(t[0], t[1], forms::TwipsToPixels(12255), t[2]));
+        QCOMPARE(geometry("Picture3").topLeft(), QPoint(t[3], t[4]));
+        QCOMPARE(geometry("Picture4"), QRect(t[5], t[6], t[7], forms::TwipsToPixels(525)));
+        QCOMPARE(geometry("Option1").topLeft(), QPoint(t[8], t[9]));
+        QCOMPARE(geometry("Label18"), QRect(t[10], t[11], forms::TwipsToPixels(1215), 17));
+        QCOMPARE(geometry("Label19"), QRect(t[10], t[12], forms::TwipsToPixels(1215), 17));
+        QCOMPARE(geometry("Option2").topLeft(), QPoint(t[13], t[14]));
+        QCOMPARE(geometry("Label20"), QRect(t[15], t[16], forms::TwipsToPixels(1245), 17));
+        QCOMPARE(geometry("Label21"), QRect(t[15], t[17], forms::TwipsToPixels(1245), 17));
+        // (the 2-pixel legend lines are centred on their y)
+        QCOMPARE(geometry("Line8").top() + 1, t[18]);
+        QCOMPARE(geometry("Line22").top() + 1, t[19]);
+        QCOMPARE(geometry("Command1"), QRect(t[20], t[21], 65, 19));
     }
 
     // Every control lies inside its window, the panel's controls do not overlap each other or
