@@ -15,7 +15,10 @@ CapacitorDesign DesignCapacitors(double z, double ft, double r) {
     const double w = ft * kTwoPi / k; // natural angular frequency, rad/s
     const double c1 = 1000000.0 / ((z * w) * r);
     const double c2 = (z * 1000000.0) / (r * w);
-    return {std::isfinite(c1) ? c1 : nan, std::isfinite(c2) ? c2 : nan};
+    // z, ft and R are finite and not 0, so neither capacitor can be 0: a 0 comes from a divisor
+    // that overflowed (a huge ft or R), and would be a misleading value.
+    const auto computable = [](double c) { return std::isfinite(c) && c != 0; };
+    return {computable(c1) ? c1 : nan, computable(c2) ? c2 : nan};
 }
 
 double SuggestedResistance(double ft) {

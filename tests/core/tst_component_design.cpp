@@ -120,6 +120,10 @@ void TestComponentDesign::uncomputableDesign_data() {
     QTest::newRow("subnormal z, C1 overflows")
         << std::numeric_limits<double>::denorm_min() << 1000.0 << 10.0 << false << true;
     QTest::newRow("tiny ft, both overflow") << 0.707106781 << 1e-310 << 1e-10 << false << false;
+    QTest::newRow("huge ft, W overflows")
+        << 0.707106781 << 1.7976931348623157e308 << 10.0 << false << false;
+    QTest::newRow("huge ft and R, the divisors overflow")
+        << 0.5 << 1e200 << 1e200 << false << false;
     QTest::newRow("NaN z") << kNaN << 1000.0 << 10.0 << false << false;
     QTest::newRow("infinite ft") << 0.5 << kInf << 10.0 << false << false;
     QTest::newRow("infinite R") << 0.5 << 1000.0 << -kInf << false << false;
