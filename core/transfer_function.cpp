@@ -1,6 +1,5 @@
 #include "core/transfer_function.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,19 +13,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 void ComplexDivide(AnalysisState& state, const double& a, const double& b, const double& c,
                    const double& d) {
     const double s = c * c + d * d;
-    if (!(std::isfinite(s) && s >= std::numeric_limits<double>::min()) && std::isfinite(c) &&
-        std::isfinite(d) && (c != 0 || d != 0)) {
-        // c² + d² left the range of doubles (a divisor beyond about 1e154 or below about
-        // 1e-154) although the quotient may well have a value: divide by the divisor scaled to
-        // a modulus near 1, then by the scale. Ordinary divisors keep the plain formula.
-        const double m = std::max(std::fabs(c), std::fabs(d));
-        const double cs = c / m;
-        const double ds = d / m;
-        const double ss = cs * cs + ds * ds;
-        state.DivQuotRe = (a * cs + b * ds) / ss / m;
-        state.DivQuotIm = (b * cs - a * ds) / ss / m;
-        return;
-    }
     if (s == 0) {
         state.DivQuotRe = kNaN;
         state.DivQuotIm = kNaN;
