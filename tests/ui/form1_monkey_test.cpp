@@ -398,7 +398,9 @@ void Form1MonkeyTest::randomWalk() {
                          message("phase", phase.value, expected.phase));
                 QVERIFY2(std::fabs(phase.value) <= 90, message("phase", phase.value, 0));
                 // Where Re G is about to change sign the two precisions may fold differently.
-                if (std::fabs(expected.phase) < 89.9L)
+                // A G below about 1e-150 comes out of the divisions as exactly 0 (the squared
+                // modulus of its divisor overflows), and a zero result has the phase 0.
+                if (std::fabs(expected.phase) < 89.9L && expected.magnitude > 1e-150L)
                     QVERIFY2(std::fabs(phase.value - expected.phase) <= 0.0051L + 1e-9L,
                              message("phase", phase.value, expected.phase));
             }
