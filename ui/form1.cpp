@@ -169,7 +169,7 @@ struct TextBoxRow {
 };
 
 const TextBoxRow kTextBoxes[] = {
-    {"Text1", 6435, 2385, "0.707106781", "z"},     {"Text2", 6435, 2715, "1000", "ft [Hz]"},
+    {"Text1", 6435, 2385, "0.707106781", "ζ"},     {"Text2", 6435, 2715, "1000", "ft [Hz]"},
     {"Text4", 6435, 3045, "10", "R=R1=R2 [kohm]"}, {"Text6", 540, 5490, "", "C1 [nF]"},
     {"Text13", 3180, 5460, "", "C2 [nF]"},         {"Text7", 540, 5850, "", "R1 [kohm]"},
     {"Text8", 3180, 5850, "", "R2 [kohm]"},        {"Text11", 5940, 5490, "200000", "Avo"},
@@ -228,13 +228,31 @@ struct ListRow {
     const char* name;
     TwipsRect rect;
     QStringList items;
+    const char* accessibleName; // the caption beside the list
+    const char* accessibleDescription;
 };
 
 const ListRow kLists[] = {
     {"Combo1",
      {9420, 6420, 1305, 315},
-     {"1 Hz", "10 Hz", "100 Hz", "1 kHz", "10 kHz", "100 kHz", "1 MHz"}},
-    {"Combo2", {9420, 6810, 1305, 315}, {"10 Hz", "100 Hz", "1 kHz", "10 kHz", "100 kHz", "1 MHz"}},
+     {"1 Hz", "10 Hz", "100 Hz", "1 kHz", "10 kHz", "100 kHz", "1 MHz"},
+     "f i",
+     "frequenza inferiore del grafico"},
+    {"Combo2",
+     {9420, 6810, 1305, 315},
+     {"10 Hz", "100 Hz", "1 kHz", "10 kHz", "100 kHz", "1 MHz"},
+     "f s",
+     "frequenza superiore del grafico"},
+};
+
+// The order in which Tab moves through the controls: the design inputs and their two
+// commands, the verification data, the fixed range, the verification at f, the custom range,
+// then the general buttons.
+const char* const kTabOrder[] = {
+    "Text1",    "Text2",   "Command4", "Text4",    "Command1", "Command7", "Text6",
+    "Text13",   "Text7",   "Text8",    "Text11",   "Text12",   "Text15",   "Option1",
+    "Option2",  "Option3", "Option4",  "Option5",  "Option6",  "Command5", "Text14",
+    "Command6", "Combo1",  "Combo2",   "Command8", "Command9", "Command2", "Command3",
 };
 
 constexpr TwipsRect kImage1Rect{180, 1830, 4920, 2895};
@@ -324,6 +342,16 @@ void Form1::buildLayout() {
     for (const ListRow& row : kLists) {
         QComboBox* list = forms::MakeDropDownList(this, row.name, row.rect, row.items);
         list->setFont(FontOf(kBold));
+        list->setAccessibleName(QString::fromUtf8(row.accessibleName));
+        list->setAccessibleDescription(QString::fromUtf8(row.accessibleDescription));
+    }
+    QWidget* previous = nullptr;
+    for (const char* name : kTabOrder) {
+        auto* control = findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+        Q_ASSERT(control);
+        if (previous)
+            setTabOrder(previous, control);
+        previous = control;
     }
 
     const auto find = [this]<typename T>(T*& control, const char* name) {

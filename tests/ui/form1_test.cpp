@@ -200,6 +200,66 @@ private slots:
         QVERIFY(fixture.messages.empty());
     }
 
+    // A screen reader names each control after its caption, a field after the caption
+    // beside it with its unit.
+    void accessibleNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("accessibleName");
+        const QList<std::pair<const char*, const char*>> rows{
+            {"Text1", "ζ"},
+            {"Text2", "ft [Hz]"},
+            {"Text4", "R=R1=R2 [kohm]"},
+            {"Text6", "C1 [nF]"},
+            {"Text13", "C2 [nF]"},
+            {"Text7", "R1 [kohm]"},
+            {"Text8", "R2 [kohm]"},
+            {"Text11", "Avo"},
+            {"Text12", "fc [MHz]"},
+            {"Text15", "N"},
+            {"Text14", "f [Hz]"},
+            {"Label13", "C1 [nF]"},
+            {"Label19", "C2 [nF]"},
+            {"Label28", "R suggerita [kohm]"},
+            {"Label35", "|Vo/Vi|"},
+            {"Label50", "|Vo/Vi| max"},
+            {"Label44", "fase di Vo/Vi [°]"},
+            {"Combo1", "f i"},
+            {"Combo2", "f s"},
+            {"Label3_2", "ζ ="},
+            {"Label53", "I valori sottostanti possono essere modificati dall'utente"},
+            {"Command7", "Inserisci i risultati trovati nel progetto"},
+            {"Command8", "Grafico modulo e fase"},
+            {"Option5", "1Hz - 100 kHz"},
+        };
+        for (const auto& [name, accessibleName] : rows)
+            QTest::newRow(name) << QString(name) << QString::fromUtf8(accessibleName);
+    }
+    void accessibleNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, accessibleName);
+        Form1Fixture fixture;
+        QCOMPARE(fixture.control<QWidget>(name)->accessibleName(), accessibleName);
+    }
+
+    // Tab follows the work: design, verification data, fixed range, verification at f, custom
+    // range, general buttons.
+    void tabOrder() {
+        Form1Fixture fixture;
+        const QStringList expected{
+            "Text1",    "Text2",   "Command4", "Text4",    "Command1", "Command7", "Text6",
+            "Text13",   "Text7",   "Text8",    "Text11",   "Text12",   "Text15",   "Option1",
+            "Option2",  "Option3", "Option4",  "Option5",  "Option6",  "Command5", "Text14",
+            "Command6", "Combo1",  "Combo2",   "Command8", "Command9", "Command2", "Command3"};
+        QStringList chain;
+        QWidget* widget = fixture.box("Text1");
+        do {
+            if (widget->focusPolicy() & Qt::TabFocus)
+                chain << widget->objectName();
+            widget = widget->nextInFocusChain();
+        } while (widget != fixture.box("Text1") && chain.size() <= expected.size());
+        QCOMPARE(chain, expected);
+    }
+
     void frameColours_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QColor>("colour");
