@@ -9,6 +9,7 @@
 #include "core/transfer_function.h"
 #include "plot/axis_labels.h"
 #include "plot/response_plot.h"
+#include "tests/example_circuit.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/picture_box.h"
 #include "ui/plot_windows.h"
@@ -17,19 +18,6 @@
 // maxima, a whole fixed-range plot command, and one mouse move of the cursor read-out.
 
 namespace {
-
-// The example circuit: R1 = R2 = 10 kohm, C1 = 22.508 nF, C2 = 11.254 nF, Avo = 200000,
-// fc = 3 MHz.
-void StoreExampleCircuit(AnalysisState& state, std::int32_t sampleCount) {
-    state.R1 = 10000;
-    state.R2 = 10000;
-    state.C1 = 22.508e-9;
-    state.C2 = 11.254e-9;
-    state.Avo = 200000;
-    state.Fc = 3e6;
-    state.SampleCount = sampleCount;
-    state.CustomRange = 0;
-}
 
 void MoveMouse(PlotForm& window, QPointF inner) {
     forms::PictureBox* box = window.plotBox();

@@ -11,6 +11,7 @@
 #include "core/frequency_sweep.h"
 #include "core/messages.h"
 #include "core/numeric_text.h"
+#include "tests/example_circuit.h"
 
 namespace {
 
@@ -46,13 +47,7 @@ int main() {
     Check(state.FieldError == 1 && shown == std::vector<std::string>{messages::kN.invalid},
           "'12abc' is refused with one invalid message");
 
-    state.R1 = 10000;
-    state.R2 = 10000;
-    state.C1 = 22.508e-9;
-    state.C2 = 11.254e-9;
-    state.Avo = 200000;
-    state.Fc = 3e6;
-    state.SampleCount = 1000;
+    StoreExampleCircuit(state, 1000);
     SweepResponse(state);
     Check(state.MagnitudeSamples.size() == 1003, "1003 samples for N = 1000");
     Check(std::fabs(state.MaxMagnitude - 0.999995) < 5e-7, "largest modulus 0.999995");

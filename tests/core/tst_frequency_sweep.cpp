@@ -9,23 +9,12 @@
 #include "core/frequency_sweep.h"
 #include "core/transfer_function.h"
 #include "double_compare.h"
+#include "tests/example_circuit.h"
 
 namespace {
 
 constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
-
-// The rounded example design (damping 0.707106781, 1000 Hz, 10 kohm) with an amplifier of
-// gain 200000 and crossover frequency 3 MHz. Ohm, farad, Hz.
-void SetExampleCircuit(AnalysisState& state, std::int32_t sampleCount) {
-    state.R1 = 10000;
-    state.R2 = 10000;
-    state.C1 = 22.508e-9;
-    state.C2 = 11.254e-9;
-    state.Avo = 200000;
-    state.Fc = 3e6;
-    state.SampleCount = sampleCount;
-}
 
 void CopyInputs(const AnalysisState& from, AnalysisState& to) {
     to.R1 = from.R1;
@@ -87,7 +76,7 @@ void TestFrequencySweep::exampleSweep_data() {
 void TestFrequencySweep::exampleSweep() {
     QFETCH(std::int32_t, sampleCount);
     AnalysisState state;
-    SetExampleCircuit(state, sampleCount);
+    StoreExampleCircuit(state, sampleCount);
 
     SweepResponse(state);
 
@@ -114,7 +103,7 @@ void TestFrequencySweep::exampleSweep() {
 // enough that the first sample past the natural frequency lies closer to it than 1000 Hz.
 void TestFrequencySweep::largestSampleCount() {
     AnalysisState state;
-    SetExampleCircuit(state, kMaxSampleCount);
+    StoreExampleCircuit(state, kMaxSampleCount);
 
     SweepResponse(state);
 
@@ -140,7 +129,7 @@ void TestFrequencySweep::sampleFrequencies_data() {
 void TestFrequencySweep::sampleFrequencies() {
     QFETCH(std::int32_t, sampleCount);
     AnalysisState state;
-    SetExampleCircuit(state, sampleCount);
+    StoreExampleCircuit(state, sampleCount);
 
     SweepResponse(state);
 
@@ -195,7 +184,7 @@ void TestFrequencySweep::maximaIgnoreSampleAboveMegahertz() {
 // The cursor read-out can sweep on a refused Avo of 0: no value anywhere, and no crash.
 void TestFrequencySweep::sweepWithoutAmplifierValue() {
     AnalysisState state;
-    SetExampleCircuit(state, 100);
+    StoreExampleCircuit(state, 100);
     state.Avo = 0;
 
     SweepResponse(state);
@@ -221,7 +210,7 @@ void TestFrequencySweep::noGrid_data() {
 void TestFrequencySweep::noGrid() {
     QFETCH(std::int32_t, sampleCount);
     AnalysisState state;
-    SetExampleCircuit(state, 100);
+    StoreExampleCircuit(state, 100);
     SweepResponse(state);
     state.Freq = 1234;
     state.Magnitude = 0.5;
@@ -260,7 +249,7 @@ void TestFrequencySweep::memoMatchesFreshSweep_data() {
 void TestFrequencySweep::memoMatchesFreshSweep() {
     QFETCH(ChangedInput, change);
     AnalysisState state;
-    SetExampleCircuit(state, 100);
+    StoreExampleCircuit(state, 100);
     SweepMemo memo;
     memo.Run(state);
 
@@ -305,7 +294,7 @@ void TestFrequencySweep::memoMatchesFreshSweep() {
 // A read-out with unchanged inputs costs no sweep; a changed input or Invalidate does.
 void TestFrequencySweep::memoSkipsUnchangedSweep() {
     AnalysisState state;
-    SetExampleCircuit(state, 100);
+    StoreExampleCircuit(state, 100);
     SweepMemo memo;
     memo.Run(state);
 
@@ -329,7 +318,7 @@ void TestFrequencySweep::memoSkipsUnchangedSweep() {
 // voided nor keeps them once the grid is back.
 void TestFrequencySweep::memoAcrossMissingGrid() {
     AnalysisState state;
-    SetExampleCircuit(state, 100);
+    StoreExampleCircuit(state, 100);
     SweepMemo memo;
     memo.Run(state);
 

@@ -7,6 +7,7 @@
 #include "tests/core/double_compare.h"
 #include "tests/core/pinned_locale.h"
 #include "tests/core/std_string_testing.h"
+#include "tests/example_circuit.h"
 
 Q_DECLARE_METATYPE(ReadoutMode)
 
@@ -15,18 +16,6 @@ namespace {
 constexpr float kFloatNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kFloatInf = std::numeric_limits<float>::infinity();
 constexpr float kFloatMax = std::numeric_limits<float>::max();
-
-// The example stage (R1 = R2 = 10 kohm, C1 = 22.508 nF, C2 = 11.254 nF) on an amplifier of
-// 200000 and 3 MHz, swept in 1000 steps: MaxMagnitude 0.999995, MaxPhase 89.9615.
-void StoreExample(AnalysisState& state) {
-    state.R1 = 10000;
-    state.R2 = 10000;
-    state.C1 = 22.508e-9;
-    state.C2 = 11.254e-9;
-    state.Avo = 200000;
-    state.Fc = 3e6;
-    state.SampleCount = 1000;
-}
 
 } // namespace
 
@@ -134,7 +123,7 @@ void TestCursorReadout::frequency() {
     QFETCH(std::string, expected);
 
     AnalysisState state;
-    StoreExample(state);
+    StoreExampleCircuit(state);
     state.CustomRange = static_cast<std::int16_t>(customRange);
     state.LowDecade = static_cast<std::int16_t>(lowDecade);
     SweepMemo memo;
@@ -177,7 +166,7 @@ void TestCursorReadout::value() {
     QFETCH(std::string, expected);
 
     AnalysisState state;
-    StoreExample(state);
+    StoreExampleCircuit(state);
     SweepMemo memo;
     const ReadoutTexts texts = CursorReadout(state, memo, 4, mode, 5000.0f, y, separator);
     QCOMPARE(texts.value, expected);
@@ -230,7 +219,7 @@ void TestCursorReadout::tooltip() {
     QFETCH(std::string, expected);
 
     AnalysisState state;
-    StoreExample(state);
+    StoreExampleCircuit(state);
     SweepMemo memo;
     const ReadoutTexts texts = CursorReadout(state, memo, decadeCount, mode, 5000.0f, y, separator);
     QCOMPARE(texts.frequency, frequency);
@@ -243,7 +232,7 @@ void TestCursorReadout::followsTheState() {
     // Avo = 0 behind gives no value, a later good one gives values again, and an N without a
     // grid gives none either. The frequency never depends on the sweep.
     AnalysisState state;
-    StoreExample(state);
+    StoreExampleCircuit(state);
     SweepMemo memo;
     const auto read = [&] {
         return CursorReadout(state, memo, 6, ReadoutMode::Modulus, 5000.0f, 5000.0f, ".");

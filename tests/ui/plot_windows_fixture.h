@@ -11,22 +11,10 @@
 
 #include "core/analysis_state.h"
 #include "plot/cursor_readout.h"
+#include "tests/example_circuit.h"
 #include "ui/forms/picture_box.h"
 #include "ui/plot_form.h"
 #include "ui/plot_windows.h"
-
-// The example circuit (R1 = R2 = 10 kohm, C1 = 22.508 nF, C2 = 11.254 nF, a 741-like
-// amplifier) as the last fixed-range plot command of 1000 steps leaves it.
-inline void StoreExampleCircuit(AnalysisState& state) {
-    state.R1 = 10000;
-    state.R2 = 10000;
-    state.C1 = 22.508e-9;
-    state.C2 = 11.254e-9;
-    state.Avo = 200000;
-    state.Fc = 3e6;
-    state.SampleCount = 1000;
-    state.CustomRange = 0;
-}
 
 inline void PinLocale(const QLocale& locale) {
     std::setlocale(LC_ALL, "C");
