@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "plot/axis_labels.h"
 #include "plot/cursor_readout.h"
+#include "plot/plot_geometry.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/picture_box.h"
@@ -70,46 +72,12 @@ constexpr int kBoxHeight = 255;
 constexpr int kLegendLineLeft = -90;
 constexpr int kLegendLineLength = 720;
 
-// Both caption strips use the plot's scale: upper-left (0, 110), lower-right (110, 0).
-constexpr double kStripLeft = 0, kStripTop = 110, kStripRight = 110, kStripBottom = 0;
-
-// A caption label of a strip: its name, where the window's layout puts its top-left corner
-// (strip units) and its width (twips) before a caption asks for more.
-struct StripLabel {
-    const char* name;
-    float left, top;
-    int width;
-};
-
+// Until the axis labels are written, each caption of a strip stands where the labelling puts
+// it and shows its own name. Widths in twips, before a caption asks for more.
 constexpr int kStripLabelHeight = 195;
 constexpr int kLevelWidth = 750;
+constexpr int kZeroLevelWidth = 195; // Label7, the fixed "0"
 constexpr int kFrequencyWidth = 480;
-
-std::vector<StripLabel> LevelLabels(int decadeCount) {
-    const bool form2 = decadeCount == 1;
-    return {{"Label2", 15, 101, kLevelWidth},
-            {"Label3", 15, form2 ? 52.0f : 53.0f, kLevelWidth},
-            {"Label4", 15, form2 ? 49.0f : 48.0f, kLevelWidth},
-            {"Label5", 20, 12, kLevelWidth},
-            {"Label6", 20, 91, kLevelWidth},
-            {"Label7", 85, 3, 195}};
-}
-
-std::vector<StripLabel> FrequencyLabels(int decadeCount) {
-    static const char* const kNames[] = {"Label8",  "Label9",  "Label10", "Label11",
-                                         "Label12", "Label14", "Label29"};
-    static const std::vector<float> kLefts[] = {
-        {-0.3f, 29.5f, 69.5f, 99.5f},      {-0.1f, 34.5f, 49.5f, 99.5f},
-        {-0.1f, 32.5f, 66, 99.5f},         {-0.1f, 24.5f, 49, 74, 99},
-        {-0.1f, 19.5f, 39, 59.5f, 79, 99}, {-0.1f, 16.3f, 32.4f, 50, 66, 82, 99},
-    };
-    std::vector<StripLabel> labels;
-    const std::vector<float>& lefts = kLefts[decadeCount - 1];
-    for (std::size_t i = 0; i < lefts.size(); ++i) {
-        labels.push_back({kNames[i], lefts[i], 97, kFrequencyWidth});
-    }
-    return labels;
-}
 
 void SetTextColour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
@@ -277,7 +245,7 @@ void PlotForm::buildLayout() {
         strip->setObjectName(name);
         strip->setGeometry(forms::ToPixels(rect));
         strip->setBackground(kWindowGrey);
-        strip->setScale(kStripLeft, kStripTop, kStripRight, kStripBottom);
+        strip->setScale(kPlotScaleLeft, kPlotScaleTop, kPlotScaleRight, kPlotScaleBottom);
         return strip;
     };
     forms::PictureBox* levelStrip =
@@ -289,25 +257,29 @@ void PlotForm::buildLayout() {
     m_levelStrip = std::make_unique<StripSurface>(levelStrip);
     m_frequencyStrip = std::make_unique<StripSurface>(frequencyStrip);
 
-    // Until the axis labels are written, each caption shows its own name.
     auto addStripLabels = [](forms::PictureBox* strip, StripSurface& surface,
-                             const std::vector<StripLabel>& labels) {
-        for (const StripLabel& place : labels) {
-            const QString name = QString::fromLatin1(place.name);
+                             const std::vector<CaptionPlacement>& places, auto widthOf) {
+        for (const CaptionPlacement& place : places) {
+            const QString name =
+                QString::fromUtf8(place.label.data(), static_cast<qsizetype>(place.label.size()));
+            const int width = widthOf(place.label);
             QLabel* label =
-                forms::MakeCaptionLabel(strip, name, {0, 0, place.width, kStripLabelHeight}, name);
+                forms::MakeCaptionLabel(strip, name, {0, 0, width, kStripLabelHeight}, name);
             label->setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Regular));
             // Opaque, so that a long caption covers whatever it overlaps.
             QPalette palette = label->palette();
             palette.setColor(QPalette::Window, kWindowGrey);
             label->setPalette(palette);
             label->setAutoFillBackground(true);
-            surface.add(label, forms::TwipsToPixels(place.width));
-            surface.SetLeft(place.name, place.left);
-            surface.SetTop(place.name, place.top);
+            surface.add(label, forms::TwipsToPixels(width));
+            surface.SetLeft(place.label, place.left);
+            surface.SetTop(place.label, place.top);
         }
     };
-    addStripLabels(levelStrip, *m_levelStrip, LevelLabels(m_decadeCount));
+    // Only the places of the level captions count here, not their texts.
+    addStripLabels(
+        levelStrip, *m_levelStrip, LevelCaptions(m_decadeCount, 0, 0, "."),
+        [](std::string_view label) { return label == "Label7" ? kZeroLevelWidth : kLevelWidth; });
     for (const char* phaseCaption : {"Label4", "Label5", "Label6"}) {
         SetTextColour(levelStrip->findChild<QLabel*>(QString::fromLatin1(phaseCaption)), kRed);
     }
@@ -317,7 +289,8 @@ void PlotForm::buildLayout() {
         m_decadeCount <= 2 ? QStringLiteral("Label12") : QStringLiteral("Label13");
     m_frequencyStrip->setFixedCaption(forms::MakeCaptionLabel(
         frequencyStrip, hertzName, {11760, 60, 420, kStripLabelHeight}, QStringLiteral("[Hz]")));
-    addStripLabels(frequencyStrip, *m_frequencyStrip, FrequencyLabels(m_decadeCount));
+    addStripLabels(frequencyStrip, *m_frequencyStrip, FixedFrequencyCaptions(m_decadeCount),
+                   [](std::string_view) { return kFrequencyWidth; });
 
     auto* emptyBox = new forms::PictureBox(this);
     emptyBox->setObjectName(QStringLiteral("Picture2"));
