@@ -224,25 +224,22 @@ const ButtonRow kOptions[] = {
     {"Option6", {2760, 7470, 1350, 240}, "1Hz-1MHz"},
 };
 
+// The items of both frequency lists: item d stands for 10^(d - 1) Hz, decade d.
+const char* const kDecadeFrequencies[] = {"1 Hz",   "10 Hz",   "100 Hz", "1 kHz",
+                                          "10 kHz", "100 kHz", "1 MHz"};
+constexpr int kLastDecade = 7;
+
 struct ListRow {
     const char* name;
     TwipsRect rect;
-    QStringList items;
+    int firstDecade;            // the list holds the items of decades firstDecade to 7
     const char* accessibleName; // the caption beside the list
     const char* accessibleDescription;
 };
 
 const ListRow kLists[] = {
-    {"Combo1",
-     {9420, 6420, 1305, 315},
-     {"1 Hz", "10 Hz", "100 Hz", "1 kHz", "10 kHz", "100 kHz", "1 MHz"},
-     "f i",
-     "frequenza inferiore del grafico"},
-    {"Combo2",
-     {9420, 6810, 1305, 315},
-     {"10 Hz", "100 Hz", "1 kHz", "10 kHz", "100 kHz", "1 MHz"},
-     "f s",
-     "frequenza superiore del grafico"},
+    {"Combo1", {9420, 6420, 1305, 315}, 1, "f i", "frequenza inferiore del grafico"},
+    {"Combo2", {9420, 6810, 1305, 315}, 2, "f s", "frequenza superiore del grafico"},
 };
 
 // The order in which Tab moves through the controls: the design inputs and their two
@@ -340,7 +337,10 @@ void Form1::buildLayout() {
         m_fixedRanges->addButton(option, decades++);
     }
     for (const ListRow& row : kLists) {
-        QComboBox* list = forms::MakeDropDownList(this, row.name, row.rect, row.items);
+        QStringList items;
+        for (int decade = row.firstDecade; decade <= kLastDecade; ++decade)
+            items.append(QString::fromLatin1(kDecadeFrequencies[decade - 1]));
+        QComboBox* list = forms::MakeDropDownList(this, row.name, row.rect, items);
         list->setFont(FontOf(kBold));
         list->setAccessibleName(QString::fromUtf8(row.accessibleName));
         list->setAccessibleDescription(QString::fromUtf8(row.accessibleDescription));
@@ -553,14 +553,12 @@ void Form1::runFixedRangePlot() {
 
 void Form1::runCustomRangePlot() {
     m_state.CustomRange = 1;
-    // Index d of a list item stands for 10^(d - 1) Hz; a list with nothing chosen leaves the
-    // stored index as it was.
-    static constexpr const char* kFrequencies[] = {"1 Hz",   "10 Hz",   "100 Hz", "1 kHz",
-                                                   "10 kHz", "100 kHz", "1 MHz"};
-    const auto decadeOf = [](const QComboBox* list, int firstIndex, std::int16_t& decade) {
+    // The decade of the item whose text the list shows; a list with nothing chosen leaves the
+    // stored decade as it was.
+    const auto decadeOf = [](const QComboBox* list, int firstDecade, std::int16_t& decade) {
         const QString text = list->currentText();
-        for (int index = firstIndex; index <= 7; ++index) {
-            if (text == QLatin1String(kFrequencies[index - 1]))
+        for (int index = firstDecade; index <= kLastDecade; ++index) {
+            if (text == QLatin1String(kDecadeFrequencies[index - 1]))
                 decade = static_cast<std::int16_t>(index);
         }
     };
