@@ -33,12 +33,12 @@ ReadoutTexts CursorReadout(AnalysisState& state, SweepMemo& memo, int decadeCoun
                            float x, float y, std::string_view decimalSeparator) {
     const double cursorX = x;
     const double cursorY = y;
-    const double fixedFrequency = ReadoutFixedFrequency(decadeCount, cursorX);
-    const double customFrequency = ReadoutCustomFrequency(decadeCount, state.LowDecade, cursorX);
+    const double frequency = state.CustomRange == 1
+                                 ? ReadoutCustomFrequency(decadeCount, state.LowDecade, cursorX)
+                                 : ReadoutFixedFrequency(decadeCount, cursorX);
     memo.Run(state);
     const double value = mode == ReadoutMode::Modulus ? ReadoutModulus(cursorY, state.MaxMagnitude)
                                                       : ReadoutPhase(cursorY, state.MaxPhase);
-    const double frequency = state.CustomRange == 1 ? customFrequency : fixedFrequency;
 
     ReadoutTexts texts;
     texts.frequency = FormatNumber(frequency, patterns::kTwoDecimals, decimalSeparator);
