@@ -2,8 +2,9 @@
 
 #include <cmath>
 
+#include "core/transfer_function.h"
+
 CapacitorDesign DesignCapacitors(double z, double ft, double r) {
-    constexpr double kTwoPi = 6.28318530717958;
     const double a = 1 - 2 * z * z;
     const double s = std::sqrt(a * a + 1);
     const double k = std::sqrt(a + s); // ft / f0

@@ -4,8 +4,7 @@
 #include <limits>
 
 namespace {
-// Both constants lie a little below 2 pi and pi and are used exactly as written.
-constexpr double kTwoPi = 6.28318530717958;
+// A little below pi, like kTwoPi, and used exactly as written.
 constexpr double kPi = 3.14159265358979;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 } // namespace

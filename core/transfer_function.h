@@ -9,6 +9,10 @@
 // Where the model has no value (Avo or Fc of 0, a division by a zero modulus) the results
 // are NaN; the display shows NaN as "no value".
 
+// 2 pi as every formula of the program uses it: a little below the true value, and used
+// exactly as written, so that the design and the response use the same value.
+inline constexpr double kTwoPi = 6.28318530717958;
+
 // DivQuotRe + j DivQuotIm = (a + jb) / (c + jd); NaN for a zero divisor.
 void ComplexDivide(AnalysisState& state, const double& a, const double& b, const double& c,
                    const double& d);
