@@ -8,8 +8,7 @@
 
 void SweepResponse(AnalysisState& state) {
     const std::int32_t n = state.SampleCount;
-    if (n < 1 || n > kMaxSampleCount) {
-        // N = 0 would divide 0 by 0 in the first exponent; a negative N has no grid.
+    if (!HasSweepGrid(n)) {
         state.MagnitudeSamples.clear();
         state.PhaseSamples.clear();
         state.MaxMagnitude = std::numeric_limits<double>::quiet_NaN();
@@ -53,7 +52,7 @@ bool SweepMemo::Same(const Inputs& a, const Inputs& b) {
 
 void SweepMemo::Run(AnalysisState& state) {
     const Inputs now = InputsOf(state);
-    if (now.SampleCount < 1 || now.SampleCount > kMaxSampleCount) {
+    if (!HasSweepGrid(now.SampleCount)) {
         // Without a grid the sweep costs nothing and leaves Freq alone: always run it.
         SweepResponse(state);
         m_valid = false;

@@ -8,6 +8,12 @@
 // milliseconds and about 16 MB for its two arrays. The commands refuse a larger N.
 inline constexpr std::int32_t kMaxSampleCount = 1000000;
 
+// Whether N sample steps make a sweep grid: N below 1 has none (N = 0 would divide 0 by 0),
+// and N above kMaxSampleCount is more than the program serves.
+inline constexpr bool HasSweepGrid(std::int32_t sampleCount) {
+    return sampleCount >= 1 && sampleCount <= kMaxSampleCount;
+}
+
 // Samples G from 1 Hz to 1 MHz at 10^(6 i / N) Hz for i = 0 .. N + 1 (N = SampleCount) into
 // MagnitudeSamples and PhaseSamples (N + 3 elements, the last one stays 0), and sets
 // MaxMagnitude and MaxPhase to the largest of samples 0 .. N. Freq, Magnitude and PhaseDeg

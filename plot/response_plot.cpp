@@ -13,10 +13,6 @@ bool HasWindow(int decadeCount) {
     return decadeCount >= 1 && decadeCount <= 6;
 }
 
-bool HasGrid(std::int32_t sampleCount) {
-    return sampleCount >= 1 && sampleCount <= kMaxSampleCount;
-}
-
 // A full scale that can map a value: not zero (it is a divisor) and finite.
 bool UsableFullScale(double value) {
     return value != 0 && std::isfinite(value);
@@ -56,7 +52,7 @@ void PlotRange(AnalysisState& state, PlotPicture& picture, int decadeCount, doub
     DrawTicks(picture, decadeCount);
 
     const std::int32_t n = SampleCount;
-    if (!HasGrid(n)) {
+    if (!HasSweepGrid(n)) {
         // N below 1 has no grid (N = 0 would divide 0 by 0), and N beyond the largest count
         // the program serves is refused by the commands: no samples and no curves, only the
         // ticks. The sweep still runs, so that the maxima say "no value".
