@@ -40,15 +40,4 @@ struct AnalysisState {
     std::int16_t LowDecade = 0;   // custom range starts at 10^(LowDecade - 1) Hz
     std::int16_t HighDecade = 0;  // custom range ends at 10^(HighDecade - 1) Hz
     std::int16_t CustomRange = 0; // 1 when the last plot command was the custom-range one
-
-    // Scratch values of the transfer function: complex numbers as real and imaginary parts.
-    double DivNumRe = 0, DivNumIm = 0;     // dividend of the next complex division
-    double DivDenRe = 0, DivDenIm = 0;     // divisor of the next complex division
-    double DivQuotRe = 0, DivQuotIm = 0;   // quotient of the last complex division
-    double GainRe = 0, GainIm = 0;         // A, open-loop gain of the amplifier at f
-    double NetworkRe = 0, NetworkIm = 0;   // D, network polynomial at f
-    double InvGainRe = 0, InvGainIm = 0;   // 1/A
-    double ResultRe = 0, ResultIm = 0;     // G = Vo/Vi
-    double ForwardRe = 0, ForwardIm = 0;   // P = 1/D
-    double FeedbackRe = 0, FeedbackIm = 0; // Q = jwR1C1/D
 };

@@ -4,7 +4,7 @@
 
 // The transfer function G = Vo/Vi of the unity-gain Sallen-Key low-pass stage with an
 // amplifier of finite gain A = Avo / (1 + j f Avo / Fc). Frequencies in Hz, resistances in
-// ohm, capacitances in farad. Every step leaves its result in the scratch fields of state.
+// ohm, capacitances in farad.
 //
 // Where the model has no value (Avo or Fc of 0, a division by a zero modulus) the results
 // are NaN; the display shows NaN as "no value".
@@ -13,26 +13,57 @@
 // exactly as written, so that the design and the response use the same value.
 inline constexpr double kTwoPi = 6.28318530717958;
 
-// DivQuotRe + j DivQuotIm = (a + jb) / (c + jd); NaN for a zero divisor.
-void ComplexDivide(AnalysisState& state, const double& a, const double& b, const double& c,
-                   const double& d);
+// The components of the stage and its amplifier.
+struct Circuit {
+    double R1 = 0;  // ohm, from the input to the junction of C1
+    double R2 = 0;  // ohm, from that junction to the + input
+    double C1 = 0;  // farad, from the junction to the output
+    double C2 = 0;  // farad, from the + input to ground
+    double Avo = 0; // open-loop gain of the amplifier, plain ratio
+    double Fc = 0;  // crossover frequency of the amplifier, Hz
+    friend bool operator==(const Circuit&, const Circuit&) = default;
+};
 
-// D = (1 - w^2 C1 C2 R1 R2) + j w (C1 R1 + C2 R1 + C2 R2) into NetworkRe, NetworkIm.
-void NetworkPolynomial(AnalysisState& state, const double& f, const double& C1, const double& C2,
-                       const double& R1, const double& R2);
+// The circuit whose components the state holds (R1, R2, C1, C2, Avo, Fc).
+Circuit CircuitOf(const AnalysisState& state);
 
-// P = 1/D into ForwardRe, ForwardIm (and D into NetworkRe, NetworkIm).
-void ForwardTransfer(AnalysisState& state, const double& f, const double& C1, const double& C2,
-                     const double& R1, const double& R2);
+// A complex number as real and imaginary part.
+struct Complex {
+    double Re = 0;
+    double Im = 0;
+};
 
-// A = Fc / (Fc/Avo + j f) into GainRe, GainIm. Note the order: Fc before Avo.
-void OpenLoopGain(AnalysisState& state, const double& f, const double& Fc, const double& Avo);
+// What the program shows of G at one frequency.
+struct Response {
+    double Magnitude = 0; // |Vo/Vi|
+    double PhaseDeg = 0;  // principal value of atan(Im G / Re G), -90 to +90 degrees
+};
 
-// Q = j w R1 C1 / D into FeedbackRe, FeedbackIm, with the D that NetworkPolynomial left.
-void FeedbackTransfer(AnalysisState& state, const double& f, const double& C1, const double& C2,
-                      const double& R1, const double& R2);
+// (a + jb) / (c + jd) as ((ac + bd) + j(bc - ad)) / (c^2 + d^2); NaN for a zero divisor.
+Complex ComplexDivide(Complex dividend, Complex divisor);
 
-// |G| into Magnitude and the principal value of atan(Im G / Re G) in degrees (between -90
-// and +90, no quadrant correction) into PhaseDeg.
+// D = (1 - w^2 C1 C2 R1 R2) + j w (C1 R1 + C2 R1 + C2 R2), w = 2 pi f.
+Complex NetworkPolynomial(double f, const Circuit& circuit);
+
+// P = 1/D: the transfer from the input to the + input with the output held at zero.
+Complex ForwardTransfer(Complex network);
+
+// A = Fc / (Fc/Avo + j f); NaN when Avo or Fc is 0.
+Complex OpenLoopGain(double f, double Fc, double Avo);
+
+// Q = j w R1 C1 / D: the transfer from the output to the + input with the input held at zero.
+Complex FeedbackTransfer(double f, const Circuit& circuit, Complex network);
+
+// G = P / ((1 + 1/A) - Q), every step in the order of operations the program has always used.
+Complex ClosedLoopGain(const Circuit& circuit, double f);
+
+// |G| and its folded phase in degrees (no quadrant correction). Re G = 0 gives +90 or -90 by
+// the sign of Im G, and 0 for G = 0.
+Response ResponseOf(Complex gain);
+
+// The transfer function: ResponseOf(ClosedLoopGain(circuit, f)).
+Response ComputeResponse(const Circuit& circuit, double f);
+
+// The same for the components of the same names, into Magnitude and PhaseDeg of state.
 void ComputeResponse(AnalysisState& state, const double& f, const double& Avo, const double& Fc,
                      const double& C1, const double& C2, const double& R1, const double& R2);

@@ -14,7 +14,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The rounded design for damping 0.707106781, 1000 Hz and 10 kohm, with an amplifier of gain
 // 200000 and crossover frequency 3 MHz. Ohm, farad, Hz.
-struct Circuit {
+struct TestCircuit {
     double R1 = 10000;
     double R2 = 10000;
     double C1 = 22.508e-9;
@@ -23,14 +23,14 @@ struct Circuit {
     double Fc = 3e6;
 };
 
-void Evaluate(AnalysisState& state, double f, const Circuit& circuit) {
+void Evaluate(AnalysisState& state, double f, const TestCircuit& circuit) {
     ComputeResponse(state, f, circuit.Avo, circuit.Fc, circuit.C1, circuit.C2, circuit.R1,
                     circuit.R2);
 }
 
 } // namespace
 
-Q_DECLARE_METATYPE(Circuit)
+Q_DECLARE_METATYPE(TestCircuit)
 
 class TestTransferFunction : public QObject {
     Q_OBJECT
@@ -81,12 +81,15 @@ void TestTransferFunction::exampleResponse() {
     QFETCH(double, truePhase);
 
     AnalysisState state;
-    Evaluate(state, f, Circuit{});
+    Evaluate(state, f, TestCircuit{});
 
     COMPARE_DOUBLE_ABS(state.Magnitude, magnitude, magnitudeTolerance);
     COMPARE_DOUBLE_ABS(state.PhaseDeg, phase, 5e-5);
-    COMPARE_DOUBLE(std::hypot(state.ResultRe, state.ResultIm), state.Magnitude, 1e-14);
-    const double angle = std::atan2(state.ResultIm, state.ResultRe) * 180 / std::numbers::pi;
+    const TestCircuit example;
+    const Complex gain = ClosedLoopGain(
+        {example.R1, example.R2, example.C1, example.C2, example.Avo, example.Fc}, f);
+    COMPARE_DOUBLE(std::hypot(gain.Re, gain.Im), state.Magnitude, 1e-14);
+    const double angle = std::atan2(gain.Im, gain.Re) * 180 / std::numbers::pi;
     const double turns = std::round((angle - truePhase) / 360);
     COMPARE_DOUBLE_ABS(angle - 360 * turns, truePhase, 5e-5);
 }
@@ -102,7 +105,7 @@ void TestTransferFunction::lowFrequencyGain_data() {
 // At 0 Hz the follower gives Avo / (1 + Avo) with no phase.
 void TestTransferFunction::lowFrequencyGain() {
     QFETCH(double, avo);
-    Circuit circuit;
+    TestCircuit circuit;
     circuit.Avo = avo;
     AnalysisState state;
     Evaluate(state, 0, circuit);
@@ -111,21 +114,21 @@ void TestTransferFunction::lowFrequencyGain() {
 }
 
 void TestTransferFunction::phaseStaysFolded_data() {
-    QTest::addColumn<Circuit>("circuit");
+    QTest::addColumn<TestCircuit>("circuit");
 
-    QTest::newRow("example") << Circuit{};
-    Circuit lowDamping;
+    QTest::newRow("example") << TestCircuit{};
+    TestCircuit lowDamping;
     lowDamping.C1 = 318.31e-9; // z = 0.05 at about 1 kHz: a tall resonance
     lowDamping.C2 = 0.7958e-9;
     QTest::newRow("low damping") << lowDamping;
-    Circuit slowAmplifier;
+    TestCircuit slowAmplifier;
     slowAmplifier.Avo = 100;
     slowAmplifier.Fc = 2000;
     QTest::newRow("slow amplifier") << slowAmplifier;
-    Circuit negativeCapacitor;
+    TestCircuit negativeCapacitor;
     negativeCapacitor.C1 = -22.508e-9;
     QTest::newRow("negative C1, as a negative z designs it") << negativeCapacitor;
-    Circuit noCapacitors;
+    TestCircuit noCapacitors;
     noCapacitors.C1 = 0;
     noCapacitors.C2 = 0;
     QTest::newRow("no capacitors") << noCapacitors;
@@ -133,7 +136,7 @@ void TestTransferFunction::phaseStaysFolded_data() {
 
 // No frequency from 0.01 Hz to 10 GHz gives a phase outside -90 .. +90.
 void TestTransferFunction::phaseStaysFolded() {
-    QFETCH(Circuit, circuit);
+    QFETCH(TestCircuit, circuit);
     AnalysisState state;
     for (int step = 0; step <= 1200; ++step) {
         const double f = std::pow(10.0, -2 + step / 100.0);
@@ -145,17 +148,16 @@ void TestTransferFunction::phaseStaysFolded() {
 }
 
 void TestTransferFunction::openLoopGainTakesFcFirst() {
-    AnalysisState state;
     const double f = 0;
     const double fc = 3e6;
     const double avo = 200000;
-    OpenLoopGain(state, f, fc, avo);
-    COMPARE_DOUBLE(state.GainRe, avo, 1e-15);
-    COMPARE_DOUBLE_ABS(state.GainIm, 0, 0);
+    const Complex dc = OpenLoopGain(f, fc, avo);
+    COMPARE_DOUBLE(dc.Re, avo, 1e-15);
+    COMPARE_DOUBLE_ABS(dc.Im, 0, 0);
 
     // Well above its pole the amplifier's gain falls to about 1 at the crossover frequency.
-    OpenLoopGain(state, fc, fc, avo);
-    COMPARE_DOUBLE(std::hypot(state.GainRe, state.GainIm), 1.0, 1e-10);
+    const Complex crossover = OpenLoopGain(fc, fc, avo);
+    COMPARE_DOUBLE(std::hypot(crossover.Re, crossover.Im), 1.0, 1e-10);
 }
 
 void TestTransferFunction::complexDivide_data() {
@@ -183,10 +185,9 @@ void TestTransferFunction::complexDivide() {
     QFETCH(double, re);
     QFETCH(double, im);
 
-    AnalysisState state;
-    ComplexDivide(state, a, b, c, d);
-    COMPARE_DOUBLE(state.DivQuotRe, re, 1e-15);
-    COMPARE_DOUBLE(state.DivQuotIm, im, 1e-15);
+    const Complex quotient = ComplexDivide({a, b}, {c, d});
+    COMPARE_DOUBLE(quotient.Re, re, 1e-15);
+    COMPARE_DOUBLE(quotient.Im, im, 1e-15);
 }
 
 void TestTransferFunction::amplifierWithoutValue_data() {
@@ -208,7 +209,7 @@ void TestTransferFunction::amplifierWithoutValue() {
     QFETCH(double, fc);
     QFETCH(double, f);
 
-    Circuit circuit;
+    TestCircuit circuit;
     circuit.Avo = avo;
     circuit.Fc = fc;
     AnalysisState state;
@@ -231,7 +232,7 @@ void TestTransferFunction::realPartExactlyZero() {
     QFETCH(double, f);
     QFETCH(double, phase);
 
-    Circuit circuit;
+    TestCircuit circuit;
     circuit.Avo = -1;
     circuit.Fc = 1;
     circuit.C1 = 0;
@@ -241,7 +242,10 @@ void TestTransferFunction::realPartExactlyZero() {
     AnalysisState state;
     Evaluate(state, f, circuit);
 
-    QCOMPARE(state.ResultRe, 0.0);
+    QCOMPARE(
+        ClosedLoopGain({circuit.R1, circuit.R2, circuit.C1, circuit.C2, circuit.Avo, circuit.Fc}, f)
+            .Re,
+        0.0);
     COMPARE_DOUBLE(state.Magnitude, 1.0, 1e-15);
     COMPARE_DOUBLE_ABS(state.PhaseDeg, phase, 0);
 }
