@@ -1,14 +1,39 @@
+// SPDX-License-Identifier: MIT
 #include <QApplication>
 
+#include <cstdio>
+
 #include "core/analysis_state.h"
+#include "ui/application.h"
 #include "ui/form1.h"
 #include "ui/plot_windows.h"
 
+namespace {
+
+int Report(const app::CommandLine& command) {
+    std::FILE* stream = command.action == app::CommandLine::Action::Error ? stderr : stdout;
+    std::fputs(command.text.toLocal8Bit().constData(), stream);
+    return command.exitCode;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    // Also the display name, the title of the message boxes. Setting the display name itself
-    // would make the window manager append it to every window title.
-    QApplication::setApplicationName(QStringLiteral("skfilter"));
+    // --help and --version answer before Qt looks for a display; the line is read again,
+    // strictly, once QApplication has taken its own options off it.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const app::CommandLine early = app::ReadCommandLine(arguments);
+        early.action == app::CommandLine::Action::Help ||
+        early.action == app::CommandLine::Action::Version)
+        return Report(early);
+
+    QApplication application(argc, argv);
+    app::SetUpApplication(application); // first, so that Qt's own texts are Italian
+    if (const app::CommandLine command = app::ReadCommandLine(QApplication::arguments());
+        command.action != app::CommandLine::Action::Run)
+        return Report(command);
 
     // The one record of the run; it outlives every window.
     AnalysisState state;

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -148,20 +149,16 @@ void SchematicView::paintEvent(QPaintEvent*) {
 
 QIcon ProgramIcon() {
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128}) {
+    QSvgRenderer renderer(QStringLiteral(":/resources/io.github.skfilter.SkFilter.svg"));
+    if (!renderer.isValid())
+        return icon;
+    // Drawn at the sizes the desktop asks for, so no plugin is needed to read the drawing.
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         QPixmap pixmap(size, size);
-        pixmap.fill(QColor(128, 255, 255));
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 64.0, size / 64.0);
-        p.setPen(QPen(Qt::black, 3.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        p.setBrush(Qt::white);
-        p.drawPolygon(QPolygonF{QPointF(16, 12), QPointF(16, 52), QPointF(50, 32)});
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(QPolygonF{QPointF(50, 32), QPointF(58, 32), QPointF(58, 6), QPointF(8, 6),
-                                 QPointF(8, 22), QPointF(16, 22)});
-        p.drawLine(QPointF(2, 42), QPointF(16, 42));
-        p.end();
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter, QRectF(0, 0, size, size));
+        painter.end();
         icon.addPixmap(pixmap);
     }
     return icon;

@@ -25,7 +25,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// The program's icon: the amplifier triangle with its feedback loop.
+// The program's icon: the drawing of the filter's response in the program's resources.
 QIcon ProgramIcon();
 
 } // namespace forms

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QApplication;
+
+// What the program is to the desktop, and what it does with its command line.
+namespace app {
+
+// The reverse-DNS id of the program: its desktop entry, its icon and its AppStream data.
+inline constexpr char kApplicationId[] = "io.github.skfilter.SkFilter";
+
+// Name, version, organisation domain, desktop file name and window icon (every window that
+// sets none of its own carries it), then Qt's own Italian texts.
+void SetUpApplication(QApplication& application);
+
+// Installs the Italian translation of Qt's own texts (context menus, standard buttons) from
+// Qt's translations folder. The program speaks Italian whatever the system's locale, so Qt
+// does too. Returns false, changing nothing, when the translation is not installed.
+bool InstallQtTranslation(QApplication& application);
+
+struct CommandLine {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    QString text;     // what to print: the help, the version or the error (with a newline)
+    int exitCode = 0; // for Help, Version and Error
+};
+
+// Reads the options of the program from arguments (the program's name first). A value given
+// to a flag is an Error; otherwise help and version win over anything else on the line, and
+// then an unknown option or an argument gives Error. Error texts are Italian. The options of Qt
+// itself (-platform, -style...) are unknown here: read the line again once QApplication has taken
+// them away.
+CommandLine ReadCommandLine(const QStringList& arguments);
+
+// The help text, in Italian.
+QString HelpText();
+
+} // namespace app
