@@ -267,24 +267,24 @@ Form1::Form1(AnalysisState& state, PlotWindowSet* plotWindows, QWidget* parent)
     , m_show(forms::MessageBoxFunction(this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Passa basso con retroazione positiva e guadagno unitario"));
-    setWindowIcon(forms::ProgramIcon());
     setAttribute(Qt::WA_DeleteOnClose);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, kBackground);
-    setPalette(background);
+    forms::PinPalette(this, kBackground);
     setAutoFillBackground(true);
     setFont(forms::SansSerifFont(forms::kSmallPoints, Weight::Bold));
 
     const QRect wanted = forms::ToPixels(kWindowRect);
     setFixedSize(wanted.size());
     // The client area goes to its place when the screen has room for it (and its frame);
-    // otherwise the window manager places the window.
+    // otherwise the window manager places the window. setGeometry places the client area,
+    // move() would place the frame.
     if (const QScreen* screen = QGuiApplication::primaryScreen();
         screen && screen->availableGeometry().contains(wanted.adjusted(-8, -32, 8, 8)))
-        move(wanted.topLeft());
+        setGeometry(wanted);
 
     buildLayout();
     connectCommands();
+    // The user can type z at once.
+    m_text1->setFocus(Qt::OtherFocusReason);
 }
 
 void Form1::setMessageFunction(ShowMessage show) {

@@ -226,9 +226,7 @@ PlotForm::PlotForm(int decadeCount, AnalysisState& state, SweepMemo& memo, QWidg
     setWindowTitle(QStringLiteral("modulo e fase passa basso retr pos"));
     // Closing from the title bar discards the window; "Chiudi" only hides it.
     setAttribute(Qt::WA_DeleteOnClose);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kWindowGrey);
-    setPalette(palette);
+    forms::PinPalette(this, kWindowGrey);
     setAutoFillBackground(true);
     buildLayout();
 }

@@ -393,6 +393,36 @@ private slots:
         QCOMPARE(LabelOf(&form7, "Label5")->pos(), QPoint(11, 500));
     }
 
+    // The read-out boxes all have a black single-line border; the phase box has red text in
+    // it. Drawn, not only set in the palette.
+    void readoutBoxesHaveBlackBorders_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QColor>("textColour");
+        QTest::newRow("Label18, frequency") << "Label18" << QColor(Qt::black);
+        QTest::newRow("Label19, modulus") << "Label19" << QColor(Qt::black);
+        QTest::newRow("Label20, frequency") << "Label20" << QColor(Qt::black);
+        QTest::newRow("Label21, phase") << "Label21" << QColor(255, 0, 0);
+    }
+    void readoutBoxesHaveBlackBorders() {
+        QFETCH(QString, name);
+        QFETCH(QColor, textColour);
+        AnalysisState state;
+        PlotWindows windows(state);
+        QLabel* box = LabelOf(&windows.form(6), qPrintable(name));
+        box->setText(QStringLiteral("89.96"));
+        const QImage image = box->grab().toImage();
+        const int middle = image.height() / 2;
+        for (const QPoint edge :
+             {QPoint(0, middle), QPoint(image.width() - 1, middle), QPoint(image.width() / 2, 0),
+              QPoint(image.width() / 2, image.height() - 1)})
+            QCOMPARE(image.pixelColor(edge), QColor(Qt::black));
+        bool textDrawn = false;
+        for (int y = 1; y < image.height() - 1 && !textDrawn; ++y)
+            for (int x = 1; x < image.width() - 1 && !textDrawn; ++x)
+                textDrawn = image.pixelColor(x, y) == textColour;
+        QVERIFY(textDrawn);
+    }
+
     // A custom range from 100 kHz writes captions up to 100000000000 Hz (Form7): each is
     // widened to its text and stays inside the strip, and a "[Hz]" that a caption reaches is
     // hidden rather than shown in part beside it.

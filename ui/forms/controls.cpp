@@ -2,13 +2,16 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QStylePainter>
 
 #include <cmath>
@@ -52,6 +55,21 @@ QFont NarrowSansSerifFont(double pointSize, Weight weight) {
                   pointSize, weight);
 }
 
+void PinPalette(QWidget* window, const QColor& background) {
+    const QPalette light = window->style()->standardPalette();
+    QPalette palette = window->palette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colourRole = static_cast<QPalette::ColorRole>(role);
+            if (colourRole != QPalette::NoRole)
+                palette.setColor(group, colourRole, light.color(group, colourRole));
+        }
+        palette.setColor(group, QPalette::Window, background);
+    }
+    window->setPalette(palette);
+}
+
 void FitCaption(QLabel* label) {
     if (label->wordWrap())
         return;
@@ -75,8 +93,14 @@ QLabel* MakeCaptionLabel(QWidget* parent, const QString& name, const TwipsRect& 
     return label;
 }
 
+void OutputLabel::initStyleOption(QStyleOptionFrame* option) const {
+    QLabel::initStyleOption(option);
+    // A plain box frame is drawn in the foreground colour, which is the text's.
+    option->palette.setColor(foregroundRole(), Qt::black);
+}
+
 QLabel* MakeOutputLabel(QWidget* parent, const QString& name, const TwipsRect& rect) {
-    auto* label = new QLabel(parent);
+    auto* label = new OutputLabel(parent);
     Place(label, name, rect);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setFrameShape(QFrame::Box);
@@ -156,6 +180,18 @@ void CommandButton::paintEvent(QPaintEvent*) {
                        style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
     painter.drawItemText(area, Qt::AlignCenter | Qt::TextWordWrap, option.palette, isEnabled(),
                          caption, QPalette::ButtonText);
+}
+
+void CommandButton::keyPressEvent(QKeyEvent* event) {
+    const auto key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 Shape::Shape(QWidget* parent)

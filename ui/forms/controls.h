@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLabel>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,6 @@
 #include "ui/forms/twips.h"
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QRadioButton;
 
@@ -35,6 +35,11 @@ QFont SansSerifFont(double pointSize, Weight weight);
 // in the regular face.
 QFont NarrowSansSerifFont(double pointSize, Weight weight);
 
+// Gives window the light colours of its style (text black on white, the standard button
+// face) with background as its own, so that its captions keep the contrast of the layout
+// under a dark application palette. Under the light default palette nothing changes.
+void PinPalette(QWidget* window, const QColor& background);
+
 // Gives a single-line caption label the narrow face when its text is wider than its
 // box in the current face; leaves it alone otherwise.
 void FitCaption(QLabel* label);
@@ -44,8 +49,18 @@ void FitCaption(QLabel* label);
 QLabel* MakeCaptionLabel(QWidget* parent, const QString& name, const TwipsRect& rect,
                          const QString& caption);
 
-// A result: white, single-line border, right-aligned 2 pixels off the border, 8.25 pt bold,
-// empty at start.
+// A result box: its single-line border is black whatever colour its text is given.
+class OutputLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+protected:
+    void initStyleOption(QStyleOptionFrame* option) const override;
+};
+
+// A result: white, single-line black border, right-aligned 2 pixels off the border, 8.25 pt
+// bold, black text, empty at start.
 QLabel* MakeOutputLabel(QWidget* parent, const QString& name, const TwipsRect& rect);
 
 // An input field: right-aligned, 8.25 pt bold, black text on white, holding text.
@@ -57,6 +72,7 @@ void SetTextColour(QLineEdit* box, const QColor& colour);
 QColor TextColour(const QLineEdit* box);
 
 // A push button whose caption wraps at blanks onto as many lines as its box needs, centred.
+// Return and Enter press it when it has the focus, as Space does.
 class CommandButton : public QPushButton {
     Q_OBJECT
 public:
@@ -64,6 +80,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const TwipsRect& rect,
