@@ -38,14 +38,16 @@ set(CPACK_PACKAGE_CONTACT "The skfilter developers <skfilter@users.noreply.githu
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_HOMEPAGE_URL https://github.com/skfilter/skfilter)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "design and verification of a Sallen-Key low-pass filter")
+# Lines of at most 79 characters with the leading blank of the control file.
 set(CPACK_PACKAGE_DESCRIPTION
-    "skfilter designs and verifies the second-order active low-pass filter with positive
-feedback and unity gain: the equal-resistor Sallen-Key stage with the operational
-amplifier as a voltage follower. From the damping factor, the cut-off frequency and R it
-computes the two capacitors; for given components and an operational amplifier with
-finite open-loop gain and crossover frequency it shows the modulus and the phase of the
-response, and plots both over one to six decades with a read-out under the mouse
-pointer. The user interface is in Italian.")
+    "skfilter designs and verifies the second-order active low-pass filter with
+positive feedback and unity gain: the equal-resistor Sallen-Key stage with the
+operational amplifier as a voltage follower. From the damping factor, the
+cut-off frequency and R it computes the two capacitors; for given components
+and an operational amplifier with finite open-loop gain and crossover
+frequency it shows the modulus and the phase of the response, and plots both
+over one to six decades with a read-out under the mouse pointer. The user
+interface is in Italian.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

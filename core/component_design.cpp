@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/component_design.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The two capacitors of the equal-resistor stage, in nF. A value that the arithmetic cannot

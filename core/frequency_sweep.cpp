@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/frequency_sweep.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/numeric_text.h"
 
 #include <algorithm>

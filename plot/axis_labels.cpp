@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plot/axis_labels.h"
 
 #include <array>

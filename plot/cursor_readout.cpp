@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plot/cursor_readout.h"
 
 #include <cmath>

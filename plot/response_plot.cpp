@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plot/response_plot.h"
 
 #include <cmath>

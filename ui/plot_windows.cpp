@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/plot_windows.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core on its own: a plain program that links nothing but skfilter_core and runs one
 // design, one field check and one sweep. Exit status 0 when every check holds.
 

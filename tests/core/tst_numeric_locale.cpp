@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads and writes numbers under an Italian C library locale, where the C library's own
 // decimal point is a comma: typed numbers must still use the point, and formatted numbers
 // must carry the separator they are given and nothing of the C locale.

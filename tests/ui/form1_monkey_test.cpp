@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A randomised walk over the main window with real plot windows: random texts in the fields,
 // random options and list items, random clicks on every button but "Esci". After each step
 // the window must still make sense: one message at most, only the program's own messages,

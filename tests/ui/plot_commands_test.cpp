@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two "Grafico modulo e fase" commands of the main window, driven by objectName, with
 // real plot windows.
 

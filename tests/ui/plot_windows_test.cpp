@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <QFrame>
 #include <QPointer>
 #include <QPushButton>
