@@ -16,6 +16,7 @@
 // seed, the step and the actions since the start of the run of the program that failed.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -369,7 +370,7 @@ void GuiMonkeyTest::walk() {
                                  : random.chance(50) ? random.plausibleText()
                                                      : random.anyText();
             // Short texts without control characters are typed key by key over the old
-            // text; the others are put in whole, as a paste would.
+            // text; the others are pasted over it or put in whole with setText.
             static const QRegularExpression control(QStringLiteral("[\\x00-\\x1f]"));
             if (text.size() <= 16 && !text.contains(control) && random.chance(50)) {
                 box->setFocus();
@@ -381,10 +382,21 @@ void GuiMonkeyTest::walk() {
                 }
                 action = QStringLiteral("type %1 into %2").arg(Described(text), field);
                 kindName = QStringLiteral("typing");
+            } else if (random.chance(50)) {
+                QGuiApplication::clipboard()->setText(text);
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                action = QStringLiteral("paste %1 over the text of %2").arg(Described(text), field);
+                kindName = QStringLiteral("paste");
+                if (!text.contains(control) && text.size() <= box->maxLength()) {
+                    MONKEY_VERIFY(box->text() == text,
+                                  QStringLiteral("the box holds %1").arg(Described(box->text())));
+                }
             } else {
                 box->setText(text);
                 action = QStringLiteral("put %1 into %2").arg(Described(text), field);
-                kindName = QStringLiteral("pasting");
+                kindName = QStringLiteral("setText");
             }
         } else if (kind < 34) {
             const int option = 1 + static_cast<int>(random.below(6));
@@ -455,6 +467,11 @@ void GuiMonkeyTest::walk() {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 action = QStringLiteral("close %1 from its title bar").arg(name);
                 kindName = QStringLiteral("title bar close");
+                // Often the next thing a user does: plot again, into a new window.
+                if (random.chance(50)) {
+                    planned = {random.chance(50) ? QStringLiteral("Command5")
+                                                 : QStringLiteral("Command8")};
+                }
                 MONKEY_VERIFY(run->windows->existing(decades) == nullptr,
                               QStringLiteral("the closed window was not discarded"));
             }
