@@ -5,6 +5,7 @@
 //
 // The circuits: the example, a fixed-seed random set drawn log-uniformly (C 1 pF to 10 uF,
 // R 10 ohm to 1 Mohm, Avo 10 to 1e7, Fc 0.1 to 100 MHz) and a few near-degenerate ones.
+// The plain netlist, as it would be exported, must run as it stands and print the same.
 // SKFILTER_SPICE_SEED and SKFILTER_SPICE_CIRCUITS choose another random set and its size.
 // Without ngspice the test skips, unless SKFILTER_REQUIRE_NGSPICE is set, when it fails.
 
@@ -129,8 +130,13 @@ private slots:
     void initTestCase();
     void agreesWithSimulator_data();
     void agreesWithSimulator();
+    void plainNetlistPrints();
 
 private:
+    // Writes netlist to name.cir in the test's directory and runs ngspice -b on it there,
+    // its output into log; fails the test when ngspice does not end normally.
+    void runNgspice(const std::string& netlist, const QString& name, QByteArray& log);
+
     QString m_ngspice;
     QTemporaryDir m_directory;
 };
@@ -192,22 +198,14 @@ void TestSpiceAgreement::agreesWithSimulator() {
     const QString name =
         QString::fromLatin1(QTest::currentDataTag())
             .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
-    const QString netlistPath = m_directory.filePath(name + QStringLiteral(".cir"));
     const QString dataName = name + QStringLiteral(".txt");
-    QFile netlist(netlistPath);
-    QVERIFY(netlist.open(QIODevice::WriteOnly));
-    netlist.write(QByteArray::fromStdString(SpiceNetlistWritingData(
-        circuit, kStartHz, kStopHz, kPointsPerDecade, dataName.toStdString())));
-    netlist.close();
-
-    QProcess ngspice;
-    ngspice.setWorkingDirectory(m_directory.path());
-    ngspice.setProcessChannelMode(QProcess::MergedChannels);
-    ngspice.start(m_ngspice, {QStringLiteral("-b"), netlistPath});
-    QVERIFY2(ngspice.waitForFinished(60000), "ngspice did not finish");
-    const QByteArray log = ngspice.readAll();
-    QVERIFY2(ngspice.exitStatus() == QProcess::NormalExit && ngspice.exitCode() == 0,
-             log.constData());
+    QByteArray log;
+    runNgspice(SpiceNetlistWritingData(circuit, kStartHz, kStopHz, kPointsPerDecade,
+                                       dataName.toStdString()),
+               name, log);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
 
     QFile data(m_directory.filePath(dataName));
     QVERIFY2(data.open(QIODevice::ReadOnly), log.constData());
@@ -233,6 +231,62 @@ void TestSpiceAgreement::agreesWithSimulator() {
         QVERIFY2(std::fabs(FoldedPhaseDifference(program.PhaseDeg, phase)) <= kPhaseToleranceDeg,
                  where.constData());
     }
+}
+
+void TestSpiceAgreement::runNgspice(const std::string& netlist, const QString& name,
+                                    QByteArray& log) {
+    const QString netlistPath = m_directory.filePath(name + QStringLiteral(".cir"));
+    QFile file(netlistPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(netlist));
+    file.close();
+
+    QProcess ngspice;
+    ngspice.setWorkingDirectory(m_directory.path());
+    ngspice.setProcessChannelMode(QProcess::MergedChannels);
+    ngspice.start(m_ngspice, {QStringLiteral("-b"), netlistPath});
+    QVERIFY2(ngspice.waitForFinished(60000), "ngspice did not finish");
+    log = ngspice.readAll();
+    QVERIFY2(ngspice.exitStatus() == QProcess::NormalExit && ngspice.exitCode() == 0,
+             log.constData());
+}
+
+// The netlist as it would be exported, without the control block, runs as it stands and
+// prints vm(out) and vp(out) (the phase in radians, unfolded) at every frequency, with the
+// few digits of the printout.
+void TestSpiceAgreement::plainNetlistPrints() {
+    AnalysisState example;
+    StoreExampleCircuit(example);
+    const Circuit circuit = CircuitOf(example);
+    QByteArray log;
+    runNgspice(SpiceNetlist(circuit, kStartHz, kStopHz, kPointsPerDecade), QStringLiteral("plain"),
+               log);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+
+    QVERIFY2(log.contains("vm(out)") && log.contains("vp(out)"), log.constData());
+    // "index<TAB>frequency<TAB>vm<TAB>vp" lines; the table repeats its heading on each page.
+    static const QRegularExpression row(QStringLiteral("^\\d+\\t(\\S+)\\t(\\S+)\\t(\\S+)\\s*$"));
+    int rows = 0;
+    for (const QByteArray& line : log.split('\n')) {
+        const QRegularExpressionMatch match = row.match(QString::fromLatin1(line));
+        if (!match.hasMatch()) {
+            continue;
+        }
+        ++rows;
+        const double f = match.captured(1).toDouble();
+        const double magnitude = match.captured(2).toDouble();
+        const double phase = match.captured(3).toDouble() * 180 / std::numbers::pi;
+        const Response program = ComputeResponse(circuit, f);
+        const QByteArray where = line + " against " +
+                                 QByteArray::number(program.Magnitude, 'g', 17) + " " +
+                                 QByteArray::number(program.PhaseDeg, 'g', 17);
+        QVERIFY2(std::fabs(program.Magnitude - magnitude) <= 1e-5 * magnitude, where.constData());
+        QVERIFY2(std::fabs(FoldedPhaseDifference(program.PhaseDeg, phase)) <= 1e-3,
+                 where.constData());
+    }
+    QCOMPARE(rows, 6 * kPointsPerDecade + 1);
 }
 
 QTEST_GUILESS_MAIN(TestSpiceAgreement)
