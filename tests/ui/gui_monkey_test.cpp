@@ -506,6 +506,9 @@ void GuiMonkeyTest::walk() {
             // "Esci" discards the main window; the next run of the program starts afresh.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             MONKEY_VERIFY(run->form.isNull(), QStringLiteral("Esci left the main window"));
+            // The plot windows that were open stay open.
+            MONKEY_VERIFY(run->visibleWindows() == visible,
+                          QStringLiteral("Esci changed the open plot windows"));
             run.reset();
             actions.clear();
             if (!last) {
