@@ -1,0 +1,62 @@
+#include "core/spice_netlist.h"
+
+#include <charconv>
+#include <numbers>
+#include <system_error>
+
+namespace {
+
+// value as printf's %.17g in the C locale writes it, independent of every locale.
+std::string SpiceNumber(double value) {
+    char text[64];
+    const std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
+    if (written.ec != std::errc()) {
+        return "nan";
+    }
+    return std::string(text, written.ptr);
+}
+
+std::string Netlist(const Circuit& circuit, double startHz, double stopHz, int pointsPerDecade,
+                    const std::string& controlBlock) {
+    // The simulator's own 2 pi, not the program's: the netlist describes the physical circuit.
+    const double poleCapacitance = circuit.Avo / (2 * std::numbers::pi * circuit.Fc);
+    std::string netlist;
+    netlist += "skfilter: unity-gain Sallen-Key low-pass stage, single-pole amplifier\n";
+    netlist += "Vin in 0 AC 1\n";
+    netlist += "R1 in a " + SpiceNumber(circuit.R1) + "\n";
+    netlist += "R2 a p " + SpiceNumber(circuit.R2) + "\n";
+    netlist += "C1 a out " + SpiceNumber(circuit.C1) + "\n";
+    netlist += "C2 p 0 " + SpiceNumber(circuit.C2) + "\n";
+    netlist += "* Amplifier: Avo (V(p) - V(out)) into 1 ohm || Avo/(2 pi Fc), then a buffer\n";
+    netlist += "Gamp 0 ol p out " + SpiceNumber(circuit.Avo) + "\n";
+    netlist += "Ramp ol 0 1\n";
+    netlist += "Camp ol 0 " + SpiceNumber(poleCapacitance) + "\n";
+    netlist += "Eout out 0 ol 0 1\n";
+    netlist += ".ac dec " + std::to_string(pointsPerDecade) + " " + SpiceNumber(startHz) + " " +
+               SpiceNumber(stopHz) + "\n";
+    netlist += ".print ac vm(out) vp(out)\n";
+    netlist += controlBlock;
+    netlist += ".end\n";
+    return netlist;
+}
+
+} // namespace
+
+std::string SpiceNetlist(const Circuit& circuit, double startHz, double stopHz,
+                         int pointsPerDecade) {
+    return Netlist(circuit, startHz, stopHz, pointsPerDecade, "");
+}
+
+std::string SpiceNetlistWritingData(const Circuit& circuit, double startHz, double stopHz,
+                                    int pointsPerDecade, const std::string& dataFile) {
+    return Netlist(circuit, startHz, stopHz, pointsPerDecade,
+                   ".control\n"
+                   "set wr_singlescale\n"
+                   "set numdgt=17\n"
+                   "run\n"
+                   "wrdata " +
+                       dataFile +
+                       " v(out)\n"
+                       ".endc\n");
+}

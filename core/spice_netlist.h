@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "core/transfer_function.h"
+
+// The stage as a SPICE netlist for an AC sweep, so that a circuit simulator can compute the
+// same transfer function from the schematic.
+//
+// Nodes: in (the source), a (the junction of R1, R2 and C1), p (the + input), out (the output)
+// and ol (the amplifier's internal node). Vin drives in with an AC amplitude of 1 V, so V(out)
+// is Vo/Vi. R1 runs in-a, R2 a-p, C1 a-out, C2 p-ground. The amplifier is a single-pole model
+// of the program's A = Avo / (1 + j f Avo/Fc): a transconductance of Avo siemens driven by
+// V(p) - V(out) into 1 ohm in parallel with Avo / (2 pi Fc) farad, so that the open-loop gain is
+// Avo with its pole at Fc / Avo, then a unity voltage buffer from ol to out.
+//
+// Components in ohm and farad, Fc and the sweep limits in Hz. Every number is written in the C
+// form (a point, an e exponent) with 17 significant digits, whatever the locale, so that it
+// reads back as the same double. The netlist describes a circuit only for positive finite
+// components; other values are written as they are (inf, nan), and a simulator refuses them.
+
+// The netlist with `.ac dec pointsPerDecade startHz stopHz` and a `.print ac vm(out) vp(out)`
+// line, ready for `ngspice -b` (which prints with its default few digits).
+std::string SpiceNetlist(const Circuit& circuit, double startHz, double stopHz,
+                         int pointsPerDecade);
+
+// The same netlist with a control block that runs the sweep and writes V(out) with `wrdata`
+// to dataFile: one line a frequency, "frequency Re Im" with 18 significant digits. dataFile is
+// written as given, so it must not contain white space; a relative name is relative to the
+// directory the simulator runs in.
+std::string SpiceNetlistWritingData(const Circuit& circuit, double startHz, double stopHz,
+                                    int pointsPerDecade, const std::string& dataFile);
