@@ -158,6 +158,7 @@ QByteArray PlotSvg(const PlotRecord& record, QSize size) {
     generator.setOutputDevice(&buffer);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setResolution(96); // one pixel of the picture is 1/96 inch, as on a standard screen
     generator.setTitle(QStringLiteral("modulo e fase di Vo/Vi"));
 
     // A state of its own, so that the program's samples, maxima and read-out stay as they are.
