@@ -483,7 +483,8 @@ void PlotForm::setSaveFileDialog(SaveFileDialog dialog) {
 }
 
 std::unique_ptr<QMenu> PlotForm::makePlotMenu() {
-    auto menu = std::make_unique<QMenu>(m_plotBox);
+    // Without a parent, so that the menu belongs to its owner alone.
+    auto menu = std::make_unique<QMenu>();
     menu->setObjectName(QStringLiteral("PlotMenu"));
     const auto add = [this, &menu](const char* name, const QString& text, void (PlotForm::*entry)(),
                                    bool enabled) {

@@ -27,7 +27,12 @@ SaveFileDialog StandardSaveFileDialog() {
         QObject::connect(
             &dialog, &QFileDialog::filterSelected, &dialog,
             [&dialog](const QString& filter) { dialog.setDefaultSuffix(SuffixOf(filter)); });
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        if (dialog.exec() != QDialog::Accepted) {
+            return QString();
+        }
+        // The type chosen last gives its suffix, however it was chosen.
+        dialog.setDefaultSuffix(SuffixOf(dialog.selectedNameFilter()));
+        if (dialog.selectedFiles().isEmpty()) {
             return QString();
         }
         return dialog.selectedFiles().constFirst();

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
@@ -422,6 +423,45 @@ private slots:
         QCOMPARE(f.files(), QStringList());
         Choose(window, "CopyImage");
         QCOMPARE(f.dialogs.size(), 3);
+    }
+
+    void standardDialog_data() {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("first type, suffix added") << 0 << true << "grafico.png";
+        QTest::newRow("second type, suffix added") << 1 << true << "grafico.svg";
+        QTest::newRow("cancelled") << 0 << false << "";
+    }
+    // The file dialog of the program: the types asked for, the suffix of the chosen type for
+    // a name without one, nothing when cancelled.
+    void standardDialog() {
+        QFETCH(int, filter);
+        QFETCH(bool, accept);
+        QFETCH(QString, chosen);
+        QTemporaryDir folder;
+        const QStringList filters{QStringLiteral("Immagine PNG (*.png)"),
+                                  QStringLiteral("Immagine SVG (*.svg)")};
+        QStringList seen;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = dialog->nameFilters();
+            dialog->selectNameFilter(filters[filter]);
+            dialog->setDirectory(folder.path());
+            dialog->selectFile(QStringLiteral("grafico"));
+            if (accept)
+                QMetaObject::invokeMethod(dialog, "accept");
+            else
+                dialog->reject();
+        });
+        const QString path = StandardSaveFileDialog()(
+            nullptr, {QStringLiteral("Salva immagine"), QStringLiteral("grafico.png"), filters});
+        QCOMPARE(seen, filters);
+        QCOMPARE(path, chosen.isEmpty() ? QString() : folder.filePath(chosen));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     // An existing file is replaced whole.
