@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 
 #include "core/component_design.h"
@@ -185,7 +186,7 @@ std::optional<StandardValue> NearestStandardValue(double value, ESeries series) 
     // lie more than 0.008 apart, rounding errors about 1e-13 even for the largest exponents.
     int bestDigits = 0;
     int bestExponent = 0;
-    double bestDistance = INFINITY;
+    double bestDistance = std::numeric_limits<double>::infinity();
     for (int candidateDecade = decade - 1; candidateDecade <= decade + 1; ++candidateDecade) {
         for (const int d : digits) {
             const double distance =
