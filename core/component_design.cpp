@@ -5,10 +5,14 @@
 
 #include "core/transfer_function.h"
 
-CapacitorDesign DesignCapacitors(double z, double ft, double r) {
+double CutoffRatio(double z) {
     const double a = 1 - 2 * z * z;
     const double s = std::sqrt(a * a + 1);
-    const double k = std::sqrt(a + s); // ft / f0
+    return std::sqrt(a + s);
+}
+
+CapacitorDesign DesignCapacitors(double z, double ft, double r) {
+    const double k = CutoffRatio(z); // ft / f0
     const double nan = std::nan("");
     if (!(k > 0) || !std::isfinite(z) || !std::isfinite(ft) || !std::isfinite(r)) {
         // K = 0 would make W infinite and both capacitors a misleading 0.
@@ -21,6 +25,13 @@ CapacitorDesign DesignCapacitors(double z, double ft, double r) {
     // that overflowed (a huge ft or R), and would be a misleading value.
     const auto computable = [](double c) { return std::isfinite(c) && c != 0; };
     return {computable(c1) ? c1 : nan, computable(c2) ? c2 : nan};
+}
+
+StageResponse ResponseOfParts(double c1, double c2, double r) {
+    const double w = 1000000.0 / (r * std::sqrt(c1 * c2)); // natural angular frequency, rad/s
+    const double naturalHz = w / kTwoPi;
+    const double damping = std::sqrt(c2 / c1);
+    return {naturalHz, damping, naturalHz * CutoffRatio(damping)};
 }
 
 double SuggestedResistance(double ft) {

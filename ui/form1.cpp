@@ -12,6 +12,7 @@
 
 #include "core/component_design.h"
 #include "core/frequency_sweep.h"
+#include "core/standard_values.h"
 #include "core/transfer_function.h"
 #include "plot/axis_labels.h"
 #include "plot/plot_surface.h"
@@ -448,6 +449,12 @@ void Form1::calculateDesign() {
         m_state.CaptionScratch = RepairDecimalPoint(m_state.CaptionScratch, 3);
         caption->setText(QString::fromStdString(m_state.CaptionScratch));
     }
+    // The parts that can be bought, and what they make of the design: empty where a box
+    // shows no value.
+    const DesignTooltips tooltips =
+        StandardValueTooltips(design.C1, design.C2, r, forms::DecimalSeparator());
+    m_label13->setToolTip(QString::fromStdString(tooltips.c1));
+    m_label19->setToolTip(QString::fromStdString(tooltips.c2));
 }
 
 void Form1::suggestResistance() {
@@ -466,6 +473,8 @@ void Form1::clearFields() {
         box->clear();
     for (QLabel* result : {m_label13, m_label19, m_label35, m_label44, m_label50})
         result->clear();
+    for (QLabel* design : {m_label13, m_label19})
+        design->setToolTip(QString());
 }
 
 void Form1::putExampleValues() {

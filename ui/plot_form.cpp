@@ -8,20 +8,28 @@
 #include <string>
 #include <vector>
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/spice_netlist.h"
 #include "plot/axis_labels.h"
 #include "plot/cursor_readout.h"
+#include "plot/plot_data.h"
 #include "plot/plot_geometry.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
+#include "ui/forms/message_box.h"
 #include "ui/forms/picture_box.h"
 #include "ui/forms/twips.h"
+#include "ui/plot_export.h"
 
 namespace {
 
@@ -118,14 +126,20 @@ QFrame* MakeLegendLine(QWidget* parent, const QString& name, int left, int right
 
 } // namespace
 
-// Picture1 as plot/ sees it.
+// Picture1 as plot/ sees it. A plot begins by setting the scale and draws the ticks first, then
+// each curve, in one batch each; the window keeps what the plot was drawn from until the
+// picture is cleared.
 class PlotForm::PictureSurface final : public PlotPicture {
 public:
-    explicit PictureSurface(forms::PictureBox* box)
-        : m_box(box) {}
+    PictureSurface(PlotForm& form, forms::PictureBox* box)
+        : m_form(form)
+        , m_box(box) {}
 
     void SetScale(double x1, double y1, double x2, double y2) override {
         m_box->setScale(x1, y1, x2, y2);
+        m_form.m_lastPlot = std::make_unique<PlotRecord>(RecordOf(m_form.m_state));
+        m_form.m_curveDrawn = false;
+        m_batches = 0;
     }
 
     void DrawLines(std::span<const PlotLine> lines, LineColour colour) override {
@@ -136,12 +150,21 @@ public:
                 return QLineF(line.x1, line.y1, line.x2, line.y2);
             },
             colour == LineColour::Red ? kRed : QColor(Qt::black));
+        if (++m_batches > 1 && !lines.empty()) {
+            m_form.m_curveDrawn = true;
+        }
     }
 
-    void Clear() override { m_box->clear(); }
+    void Clear() override {
+        m_box->clear();
+        m_form.m_lastPlot.reset();
+        m_form.m_curveDrawn = false;
+    }
 
 private:
+    PlotForm& m_form;
     forms::PictureBox* m_box;
+    int m_batches = 0; // since the scale was set
 };
 
 // A caption strip as plot/ sees it: its labels are placed in the strip's user scale and
@@ -222,7 +245,9 @@ PlotForm::PlotForm(int decadeCount, AnalysisState& state, SweepMemo& memo, QWidg
     : QWidget(parent)
     , m_decadeCount(std::clamp(decadeCount, 1, 6))
     , m_state(state)
-    , m_memo(memo) {
+    , m_memo(memo)
+    , m_show(forms::MessageBoxFunction(this))
+    , m_saveDialog(StandardSaveFileDialog()) {
     setObjectName(QStringLiteral("Form%1").arg(m_decadeCount + 1));
     setWindowTitle(QStringLiteral("modulo e fase passa basso retr pos"));
     // Closing from the title bar discards the window; "Chiudi" only hides it.
@@ -303,8 +328,13 @@ void PlotForm::buildLayout() {
     m_plotBox->setBorder(forms::PictureBox::Border::Sunken);
     m_plotBox->setBackground(Qt::white);
     m_plotBox->setCrosshair(true);
-    m_picture = std::make_unique<PictureSurface>(m_plotBox);
+    m_picture = std::make_unique<PictureSurface>(*this, m_plotBox);
     connect(m_plotBox, &forms::PictureBox::mouseMoved, this, &PlotForm::showReadout);
+    m_plotBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_plotBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const std::unique_ptr<QMenu> menu = makePlotMenu();
+        menu->exec(m_plotBox->mapToGlobal(at));
+    });
 
     // The option captions stay on one line: an option button is widened to hold its text.
     auto makeOption = [this](const QString& name, const TwipsRect& rect, const QString& text) {
@@ -441,6 +471,99 @@ void PlotForm::showReadout(double px, double py, double width, double height) {
     frequencyBox->setText(QString::fromStdString(texts.frequency));
     valueBox->setText(QString::fromStdString(texts.value));
     m_plotBox->setToolTipText(QString::fromStdString(texts.tooltip));
+}
+
+void PlotForm::setMessageFunction(ShowMessage show) {
+    m_show = std::move(show);
+}
+
+void PlotForm::setSaveFileDialog(SaveFileDialog dialog) {
+    m_saveDialog = std::move(dialog);
+}
+
+std::unique_ptr<QMenu> PlotForm::makePlotMenu() {
+    // Without a parent, so that the menu belongs to its owner alone.
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(QStringLiteral("PlotMenu"));
+    const auto add = [this, &menu](const char* name, const QString& text, void (PlotForm::*entry)(),
+                                   bool enabled) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, entry);
+    };
+    add("CopyImage", QStringLiteral("Copia immagine"), &PlotForm::copyImage, true);
+    add("SaveImage", QStringLiteral("Salva immagine\u2026"), &PlotForm::saveImage, true);
+    add("ExportData", QStringLiteral("Esporta dati\u2026"), &PlotForm::exportData, m_curveDrawn);
+    add("ExportNetlist", QStringLiteral("Esporta netlist SPICE\u2026"), &PlotForm::exportNetlist,
+        HasPositiveValues(CircuitOf(m_state)));
+    return menu;
+}
+
+void PlotForm::copyImage() {
+    QGuiApplication::clipboard()->setImage(m_plotBox->image());
+}
+
+void PlotForm::saveImage() {
+    const QString path = m_saveDialog(
+        this, {QStringLiteral("Salva immagine"),
+               QStringLiteral("grafico.png"),
+               {QStringLiteral("Immagine PNG (*.png)"), QStringLiteral("Immagine SVG (*.svg)")}});
+    if (path.isEmpty()) {
+        return;
+    }
+    // The type of the file chosen decides: SVG for ".svg", PNG for every other name.
+    if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+        // A picture without a plot is the empty picture: a plot of no circuit over no range.
+        writeFile(path, m_lastPlot ? PlotSvg(*m_lastPlot, m_plotBox->innerSize())
+                                   : PlotSvg(PlotRecord{}, m_plotBox->innerSize()));
+    } else {
+        writeFile(path, PngOf(m_plotBox->image()));
+    }
+}
+
+void PlotForm::exportData() {
+    if (!m_curveDrawn || !m_lastPlot) {
+        return;
+    }
+    const QString path = m_saveDialog(this, {QStringLiteral("Esporta dati"),
+                                             QStringLiteral("grafico.csv"),
+                                             {QStringLiteral("File CSV (*.csv)")}});
+    if (path.isEmpty()) {
+        return;
+    }
+    const std::string csv = SamplesCsv(PlottedSamples(*m_lastPlot));
+    writeFile(path, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
+}
+
+void PlotForm::exportNetlist() {
+    const Circuit circuit = CircuitOf(m_state);
+    if (!HasPositiveValues(circuit)) {
+        return;
+    }
+    const QString path = m_saveDialog(this, {QStringLiteral("Esporta netlist SPICE"),
+                                             QStringLiteral("filtro.cir"),
+                                             {QStringLiteral("Netlist SPICE (*.cir)")}});
+    if (path.isEmpty()) {
+        return;
+    }
+    // The range of the window's plot, or of the window itself before a plot.
+    PlotRecord range;
+    range.DecadeCount = m_decadeCount;
+    range.SampleCount = m_state.SampleCount;
+    if (m_lastPlot) {
+        range = *m_lastPlot;
+    }
+    const std::string netlist = SpiceNetlist(circuit, RangeStartHz(range), RangeStopHz(range),
+                                             NetlistPointsPerDecade(range));
+    writeFile(path, QByteArray(netlist.data(), static_cast<qsizetype>(netlist.size())));
+}
+
+void PlotForm::writeFile(const QString& path, const QByteArray& contents) {
+    const QString reason = WriteWholeFile(path, contents);
+    if (!reason.isEmpty()) {
+        m_show(WriteFailureMessage(path, reason).toStdString());
+    }
 }
 
 void PlotForm::closeEvent(QCloseEvent* event) {

@@ -397,6 +397,82 @@ private slots:
                  std::int16_t(message.startsWith("Hai") || message.startsWith("Errore")));
     }
 
+    // The tooltips of the designed capacitors: the nearest standard values in the locale's
+    // format, and what the nearest E24 pair gives with the design's R.
+    void designTooltips_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("z");
+        QTest::addColumn<QString>("c1First");
+        QTest::addColumn<QString>("c2First");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("example, comma")
+            << ItalianLocale() << "0.707106781"
+            << QString::fromUtf8("Valori normalizzati più vicini: E12 22 nF (-2,26 %), "
+                                 "E24 22 nF (-2,26 %), E96 22,6 nF (+0,41 %)")
+            << QString::fromUtf8("Valori normalizzati più vicini: E12 12 nF (+6,63 %), "
+                                 "E24 11 nF (-2,26 %), E96 11,3 nF (+0,41 %)")
+            << QString::fromUtf8("Coppia E24 C1 = 22 nF, C2 = 11 nF con R = 10 kohm: frequenza "
+                                 "naturale f0 = 1023,1 Hz, ζ = 0,7071, ft = 1023,1 Hz");
+        QTest::newRow("z 0.5, point")
+            << EnglishLocale() << "0.5"
+            << QString::fromUtf8("Valori normalizzati più vicini: E12 39 nF (-3.68 %), "
+                                 "E24 39 nF (-3.68 %), E96 40.2 nF (-0.72 %)")
+            << QString::fromUtf8("Valori normalizzati più vicini: E12 10 nF (-1.21 %), "
+                                 "E24 10 nF (-1.21 %), E96 10.2 nF (+0.77 %)")
+            << QString::fromUtf8("Coppia E24 C1 = 39 nF, C2 = 10 nF con R = 10 kohm: frequenza "
+                                 "naturale f0 = 805.91 Hz, ζ = 0.5064, ft = 1019.3 Hz");
+        QTest::newRow("n.d.: no tooltip")
+            << ItalianLocale() << "1e5" << QString() << QString() << QString();
+        QTest::newRow("negative design: no tooltip")
+            << ItalianLocale() << "-0.5" << QString() << QString() << QString();
+    }
+    void designTooltips() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, z);
+        QFETCH(QString, c1First);
+        QFETCH(QString, c2First);
+        QFETCH(QString, second);
+        QLocale::setDefault(locale);
+        Form1Fixture fixture;
+        ApplyEdits(fixture, {"Text1=" + z, "Text2=1000", "Text4=10"});
+        fixture.click("Command1");
+        const auto expected = [&second](const QString& first) {
+            return first.isEmpty() ? QString() : first + '\n' + second;
+        };
+        QCOMPARE(fixture.control<QLabel>("Label13")->toolTip(), expected(c1First));
+        QCOMPARE(fixture.control<QLabel>("Label19")->toolTip(), expected(c2First));
+    }
+
+    // A tooltip belongs to the value its box shows: none before "Calcola", none after
+    // "Azzera", kept when "Calcola" refuses and keeps the boxes, gone with a value.
+    void designTooltipsFollowTheBoxes() {
+        QLocale::setDefault(ItalianLocale());
+        Form1Fixture fixture;
+        const auto tooltips = [&fixture] {
+            return QStringList{fixture.control<QLabel>("Label13")->toolTip(),
+                               fixture.control<QLabel>("Label19")->toolTip()};
+        };
+        const QStringList none{QString(), QString()};
+        QCOMPARE(tooltips(), none);
+        fixture.click("Command1");
+        const QStringList designed = tooltips();
+        QVERIFY(designed[0].startsWith(QStringLiteral("Valori normalizzati")));
+        QVERIFY(designed[1].startsWith(QStringLiteral("Valori normalizzati")));
+        fixture.click("Command2");
+        QCOMPARE(tooltips(), none);
+        ApplyEdits(fixture, {"Text1=0.707106781", "Text2=1000", "Text4=10"});
+        fixture.click("Command1");
+        QCOMPARE(tooltips(), designed);
+        fixture.setText("Text1", "0");
+        fixture.click("Command1");
+        QCOMPARE(Captured(fixture), QStringList{Q(messages::kZeroZ)});
+        QCOMPARE(tooltips(), designed);
+        fixture.setText("Text1", "1e5");
+        fixture.click("Command1");
+        QCOMPARE(fixture.caption("Label13"), QStringLiteral("n.d."));
+        QCOMPARE(tooltips(), none);
+    }
+
     void suggestResistance_data() {
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("ft");

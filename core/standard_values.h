@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Preferred values of components (IEC 60063): the capacitors that can be bought, and what the
+// designed stage becomes when it is built from them.
+
+enum class ESeries { E12, E24, E96 };
+
+// The values of one decade of a series, from 1 up to (not including) 10, as whole numbers of
+// its significant digits: 10, 12, 15 ... 82 for E12; 10, 11, 12 ... 91 for E24 (with the
+// traditional 27, 30, 33, 36, 39, 43, 47 ... 82, 91 that differ from rounded powers of
+// 10^(1/24)); 100, 102, 105 ... 976 for E96.
+std::span<const int> SeriesDigits(ESeries series);
+
+// The number of significant digits of a series value: 2 for E12 and E24, 3 for E96.
+int SeriesSignificantDigits(ESeries series);
+
+// "E12", "E24", "E96".
+std::string_view SeriesName(ESeries series);
+
+struct StandardValue {
+    double value = 0;            // in the unit of the value asked for
+    double deviationPercent = 0; // 100 (value - asked) / asked
+};
+
+// The value of the series nearest to value in ratio, that is in logarithmic distance: the s
+// for which max(s / value, value / s) is least, as the series themselves are spaced. So 2.45
+// goes to 2.7 rather than 2.2 (2.7 / 2.45 < 2.45 / 2.2), and a value exactly between two
+// series values in ratio goes to the lower one. A series value is the correctly rounded
+// double of digits × 10^exponent, so 22e-9 gives exactly 22e-9 and a deviation of 0.
+//
+// Nothing for a value that is not finite or not above 0, and nothing when the nearest series
+// value has no finite double above 0 (beyond the largest double, below the smallest).
+std::optional<StandardValue> NearestStandardValue(double value, ESeries series);
+
+// value with digits significant digits and decimalSeparator, without grouping: fixed
+// notation from 0.001 up to (not including) 10^7, else a mantissa and "E" with a signed
+// two-digit (or longer) exponent ("1,2346E+08"). With trimZeros, trailing zeros of the
+// decimals go, and the separator with them when none is left. Not finite: the texts of
+// FormatNumber ("n.d.", "+∞", "-∞").
+std::string FormatSignificant(double value, int digits, std::string_view decimalSeparator,
+                              bool trimZeros = false);
+
+// A capacitance given in nF, with digits significant digits and trailing zeros trimmed, in
+// pF, nF, µF, mF or F so that the number lies between 1 and 1000 ("22 nF", "4,7 pF",
+// "1,02 µF"); below 1 pF and from 1000 F on in F with an exponent.
+std::string FormatCapacitance(double nanofarad, int digits, std::string_view decimalSeparator);
+
+// The tooltips of the designed capacitors C1 (Label13) and C2 (Label19), given in nF, with R
+// in kohm. The first line of each lists its nearest E12, E24 and E96 values with their
+// deviations; the second line of both tells the natural frequency, the damping and the
+// cut-off of the nearest E24 pair with that R. A capacitor that is not finite and above 0, or
+// that has no value in one of the series, has an empty tooltip; the second line is left out
+// when the pair or R gives no finite response.
+struct DesignTooltips {
+    std::string c1;
+    std::string c2;
+};
+DesignTooltips StandardValueTooltips(double c1, double c2, double r,
+                                     std::string_view decimalSeparator);

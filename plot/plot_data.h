@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/analysis_state.h"
+#include "core/transfer_function.h"
+
+// What a plot command drew into a window, so that the curves can be had again as numbers, as
+// a drawing for another device, or as a netlist over the same range.
+struct PlotRecord {
+    Circuit circuit;              // ohm, farad, Hz
+    std::int32_t SampleCount = 0; // N
+    int DecadeCount = 0;          // k, 1 to 6: the window
+    bool CustomRange = false;     // from 10^(LowDecade - 1) Hz rather than from 1 Hz
+    int LowDecade = 0;            // custom range only
+    int HighDecade = 0;           // custom range only
+    friend bool operator==(const PlotRecord&, const PlotRecord&) = default;
+};
+
+// The record of the plot that the state's fields ask for now: its circuit, N, DecadeCount
+// and, with CustomRange = 1, the custom range.
+PlotRecord RecordOf(const AnalysisState& state);
+
+// The lowest and the highest frequency of the range of a record, in Hz: 1 Hz to 10^k Hz, or
+// 10^(LowDecade - 1) to 10^(LowDecade - 1 + k) Hz.
+double RangeStartHz(const PlotRecord& record);
+double RangeStopHz(const PlotRecord& record);
+
+// One sample of the curves: where it was taken and what the plot drew of it.
+struct PlotSample {
+    double frequencyHz = 0;
+    double magnitude = 0; // |Vo/Vi|
+    double phaseDeg = 0;  // the folded phase, -90 to +90 degrees, as plotted
+};
+
+// The N + 2 samples (i = 0 to N + 1) that the plot of the record evaluates, with the
+// frequencies and the transfer function of the plot, so every number is bit for bit the one
+// it drew from. Empty for an N without a sweep grid.
+std::vector<PlotSample> PlottedSamples(const PlotRecord& record);
+
+// The samples as comma-separated text: a header row, then one row per sample of frequency in
+// Hz, |Vo/Vi| and phase in degrees, each in the C locale with 17 significant digits (trailing
+// zeros dropped), which reads back as the same double; UTF-8, every line ended by "\n".
+std::string SamplesCsv(std::span<const PlotSample> samples);
+
+// Whether a netlist of the circuit describes a circuit a simulator can run: every component,
+// Avo and Fc finite and above 0.
+bool HasPositiveValues(const Circuit& circuit);
+
+// The points per decade of a netlist's sweep over the range of a record: as many as the plot
+// has samples in a decade (N / k, rounded), at least 10 and at most 1000; 100 without a grid.
+int NetlistPointsPerDecade(const PlotRecord& record);

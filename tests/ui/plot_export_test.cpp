@@ -1,0 +1,642 @@
+// SPDX-License-Identifier: MIT
+// The context menu of the plot pictures: the picture on the clipboard and in a PNG or SVG
+// file, the curves as CSV, the circuit as a SPICE netlist, and the failures of writing. Built
+// twice, at the pixel ratios 1 and 2 (EXPORT_TEST_SCALE), so that the PNG is checked at the
+// device pixels of a high-dpi screen as well.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/transfer_function.h"
+#include "form1_fixture.h"
+#include "plot/plot_data.h"
+#include "plot/plot_geometry.h"
+#include "plot_windows_fixture.h"
+
+namespace {
+
+#ifdef EXPORT_TEST_SCALE
+constexpr double kExpectedRatio = EXPORT_TEST_SCALE;
+#else
+constexpr double kExpectedRatio = 1;
+#endif
+
+// A main window with its own plot windows; every message and every file dialog is answered
+// by the test.
+struct ExportFixture {
+    std::unique_ptr<AnalysisState> state = std::make_unique<AnalysisState>();
+    std::unique_ptr<PlotWindows> windows = std::make_unique<PlotWindows>(*state);
+    QPointer<Form1> form;
+    QStringList messages;
+    QStringList dialogs;  // the title of every dialog asked
+    QString answer;       // the path every dialog answers; empty: cancelled
+    QTemporaryDir folder; // every file of the test goes here
+
+    ExportFixture() {
+        form = new Form1(*state, windows.get());
+        form->setMessageFunction(
+            [this](const std::string& text) { messages << QString::fromStdString(text); });
+    }
+    ~ExportFixture() { delete form.data(); }
+    ExportFixture(const ExportFixture&) = delete;
+    ExportFixture& operator=(const ExportFixture&) = delete;
+
+    template <typename T> T* control(const char* name) const {
+        auto* found = form->findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    // The window of decades decades, wired to the test's messages and dialogs.
+    PlotForm& window(int decades) {
+        PlotForm& plot = windows->form(decades);
+        plot.setMessageFunction(
+            [this](const std::string& text) { messages << QString::fromStdString(text); });
+        plot.setSaveFileDialog([this](QWidget*, const SaveDialogRequest& request) {
+            dialogs << request.title;
+            return answer;
+        });
+        return plot;
+    }
+    // "Calcola", "Inserisci" and a fixed-range plot of the example design over decades
+    // decades in N steps.
+    PlotForm& plotExample(int decades, const QString& sampleCount = QStringLiteral("1000")) {
+        PlotForm& plot = window(decades);
+        QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>("Command7"), Qt::LeftButton);
+        control<QLineEdit>("Text15")->setText(sampleCount);
+        control<QRadioButton>(qPrintable(QStringLiteral("Option%1").arg(decades)))
+            ->setChecked(true);
+        QTest::mouseClick(control<QPushButton>("Command5"), Qt::LeftButton);
+        return plot;
+    }
+    // The same over the custom range from 10^(low - 1) to 10^(high - 1) Hz.
+    PlotForm& plotExampleCustom(int low, int high) {
+        PlotForm& plot = window(high - low);
+        QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>("Command7"), Qt::LeftButton);
+        control<QComboBox>("Combo1")->setCurrentIndex(low - 1);
+        control<QComboBox>("Combo2")->setCurrentIndex(high - 2);
+        QTest::mouseClick(control<QPushButton>("Command8"), Qt::LeftButton);
+        return plot;
+    }
+    QString path(const QString& name) const { return folder.filePath(name); }
+    QStringList files() const {
+        return QDir(folder.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+};
+
+QAction* Entry(QMenu& menu, const char* name) {
+    for (QAction* action : menu.actions()) {
+        if (action->objectName() == QLatin1String(name))
+            return action;
+    }
+    qFatal("no menu entry %s", name);
+}
+
+// Runs the menu entry name of window as a click in its context menu would.
+void Choose(PlotForm& window, const char* name) {
+    const std::unique_ptr<QMenu> menu = window.makePlotMenu();
+    QAction* action = Entry(*menu, name);
+    QVERIFY(action->isEnabled());
+    action->trigger();
+}
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+double Parse(std::string_view text) {
+    double value = std::nan("");
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size())
+        qFatal("not a number: %s", std::string(text).c_str());
+    return value;
+}
+
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+QImage Rgb32(const QImage& image) {
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The paths of an SVG by the stroke colour they are drawn with (from the path or the group
+// around it), each as its number of points.
+std::multimap<QString, int> SvgPaths(const QByteArray& svg, QString* error) {
+    std::multimap<QString, int> paths;
+    QXmlStreamReader reader(svg);
+    std::vector<QString> strokes{QString()};
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            const QString stroke = reader.attributes().value(QLatin1String("stroke")).toString();
+            strokes.push_back(stroke.isEmpty() ? strokes.back() : stroke);
+            if (reader.name() == QLatin1String("path")) {
+                const QString d = reader.attributes().value(QLatin1String("d")).toString();
+                const qsizetype points = d.count(QLatin1Char('L')) + d.count(QLatin1Char('M'));
+                paths.emplace(strokes.back().toLower(), static_cast<int>(points));
+            }
+        } else if (reader.isEndElement()) {
+            strokes.pop_back();
+        }
+    }
+    if (reader.hasError())
+        *error = reader.errorString();
+    return paths;
+}
+
+int LargestPath(const std::multimap<QString, int>& paths, const QString& stroke) {
+    int largest = 0;
+    for (auto [it, end] = paths.equal_range(stroke); it != end; ++it)
+        largest = std::max(largest, it->second);
+    return largest;
+}
+
+} // namespace
+
+class PlotExportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { PinLocale(ItalianLocale()); }
+
+    void menuEntries_data() {
+        QTest::addColumn<int>("situation");
+        QTest::addColumn<bool>("data");
+        QTest::addColumn<bool>("netlist");
+        QTest::newRow("new window, nothing stored") << 0 << false << false;
+        QTest::newRow("plot of the example") << 1 << true << true;
+        QTest::newRow("plot with N 0: ticks, no curve") << 2 << false << true;
+        QTest::newRow("refused plot after a plot: wiped") << 3 << false << true;
+        QTest::newRow("refused plot that stored Avo 0") << 4 << false << false;
+    }
+    // The four entries in Italian; "Esporta dati…" only while a curve is drawn, the netlist
+    // only with a stored circuit.
+    void menuEntries() {
+        QFETCH(int, situation);
+        QFETCH(bool, data);
+        QFETCH(bool, netlist);
+        ExportFixture f;
+        PlotForm* window = &f.window(3);
+        if (situation == 1)
+            window = &f.plotExample(3);
+        if (situation == 2)
+            window = &f.plotExample(3, QStringLiteral("0"));
+        if (situation >= 3) {
+            f.plotExample(3);
+            f.control<QLineEdit>(situation == 3 ? "Text15" : "Text11")
+                ->setText(situation == 3 ? QString() : QStringLiteral("0"));
+            QTest::mouseClick(f.control<QPushButton>("Command5"), Qt::LeftButton);
+            QCOMPARE(f.messages.size(), 1);
+        }
+        const std::unique_ptr<QMenu> menu = window->makePlotMenu();
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            texts << action->text();
+        QCOMPARE(texts, (QStringList{QStringLiteral("Copia immagine"),
+                                     QString::fromUtf8("Salva immagine…"),
+                                     QString::fromUtf8("Esporta dati…"),
+                                     QString::fromUtf8("Esporta netlist SPICE…")}));
+        QVERIFY(Entry(*menu, "CopyImage")->isEnabled());
+        QVERIFY(Entry(*menu, "SaveImage")->isEnabled());
+        QCOMPARE(Entry(*menu, "ExportData")->isEnabled(), data);
+        QCOMPARE(Entry(*menu, "ExportNetlist")->isEnabled(), netlist);
+    }
+
+    void csvOfPlot_data() {
+        QTest::addColumn<bool>("custom");
+        QTest::addColumn<int>("sampleCount");
+        QTest::newRow("Form4, 1 Hz to 1 kHz, N 1000") << false << 1000;
+        QTest::newRow("Form4, 10 Hz to 10 kHz, N 1000") << true << 1000;
+        QTest::newRow("Form4, N 1") << false << 1;
+    }
+    // N + 2 rows under a header, each equal bit for bit to the transfer function at the
+    // frequency of its sample and to what the plot drew.
+    void csvOfPlot() {
+        QFETCH(bool, custom);
+        QFETCH(int, sampleCount);
+        ExportFixture f;
+        f.control<QLineEdit>("Text15")->setText(QString::number(sampleCount));
+        PlotForm& window =
+            custom ? f.plotExampleCustom(2, 5) : f.plotExample(3, QString::number(sampleCount));
+        // Below 100 samples the plot command warns, and plots.
+        QCOMPARE(f.messages.size(), sampleCount < 100 ? 1 : 0);
+        f.messages.clear();
+        const std::vector<double> drawnMagnitudes = f.state->PlotMagnitudes;
+        const std::vector<double> drawnPhases = f.state->PlotPhases;
+
+        f.answer = f.path(QStringLiteral("grafico.csv"));
+        Choose(window, "ExportData");
+        QCOMPARE(f.dialogs, QStringList{QStringLiteral("Esporta dati")});
+        QCOMPARE(f.messages, QStringList());
+        const QByteArray csv = Contents(f.answer);
+        QVERIFY(!csv.contains('\r'));
+        QVERIFY(csv.endsWith('\n'));
+        const QList<QByteArray> lines = csv.left(csv.size() - 1).split('\n');
+        QCOMPARE(QString::fromUtf8(lines.first()), QString::fromUtf8("f [Hz],|Vo/Vi|,fase [°]"));
+        QCOMPARE(lines.size() - 1, sampleCount + 2);
+
+        const Circuit circuit = CircuitOf(*f.state);
+        for (int i = 0; i < sampleCount + 2; ++i) {
+            const QList<QByteArray> fields = lines[i + 1].split(',');
+            QCOMPARE(fields.size(), 3);
+            const double frequency = Parse(fields[0].toStdString());
+            const double magnitude = Parse(fields[1].toStdString());
+            const double phase = Parse(fields[2].toStdString());
+            const double expectedFrequency = custom ? CustomSampleFrequency(i, 3, sampleCount, 2)
+                                                    : FixedSampleFrequency(i, 3, sampleCount);
+            const Response expected = ComputeResponse(circuit, expectedFrequency);
+            const QByteArray row = "row " + QByteArray::number(i) + ": " + lines[i + 1];
+            QVERIFY2(SameBits(frequency, expectedFrequency), row.constData());
+            QVERIFY2(SameBits(magnitude, expected.Magnitude), row.constData());
+            QVERIFY2(SameBits(phase, expected.PhaseDeg), row.constData());
+            QVERIFY2(SameBits(magnitude, drawnMagnitudes[static_cast<std::size_t>(i)]),
+                     row.constData());
+            QVERIFY2(SameBits(phase, drawnPhases[static_cast<std::size_t>(i)]), row.constData());
+            QVERIFY2(fields[1].size() <= 24 && !fields[1].contains(' '), row.constData());
+        }
+        QCOMPARE(f.files(), QStringList{QStringLiteral("grafico.csv")});
+    }
+
+    // The PNG holds the picture's own pixels, at the screen's pixel ratio; so does the
+    // clipboard.
+    void pictureAsPng() {
+        ExportFixture f;
+        PlotForm& window = f.plotExample(3);
+        const QImage picture = window.plotBox()->image();
+        QCOMPARE(picture.devicePixelRatio(), kExpectedRatio);
+        QCOMPARE(picture.size(), window.plotBox()->innerSize() * kExpectedRatio);
+
+        f.answer = f.path(QStringLiteral("grafico.png"));
+        Choose(window, "SaveImage");
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(f.dialogs, QStringList{QStringLiteral("Salva immagine")});
+        const QByteArray png = Contents(f.answer);
+        QVERIFY(png.startsWith("\x89PNG"));
+        const QImage saved = QImage::fromData(png, "PNG");
+        QCOMPARE(saved.size(), picture.size());
+        QVERIFY(Rgb32(saved) == Rgb32(picture));
+
+        Choose(window, "CopyImage");
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QCOMPARE(copied.size(), picture.size());
+        QVERIFY(Rgb32(copied) == Rgb32(picture));
+    }
+
+    void pictureAsSvg_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("decades");
+        QTest::newRow("Form4") << "grafico.svg" << 3;
+        QTest::newRow("Form7, upper-case suffix") << "GRAFICO.SVG" << 6;
+    }
+    // The SVG is well-formed XML of the picture's size in which the ticks and both curves are
+    // paths, each curve one path through its samples.
+    void pictureAsSvg() {
+        QFETCH(QString, name);
+        QFETCH(int, decades);
+        ExportFixture f;
+        PlotForm& window = f.plotExample(decades);
+        const std::vector<double> drawn = f.state->PlotMagnitudes;
+        f.answer = f.path(name);
+        Choose(window, "SaveImage");
+        QCOMPARE(f.messages, QStringList());
+        const QByteArray svg = Contents(f.answer);
+        QVERIFY(svg.contains("<svg"));
+        QVERIFY(!svg.startsWith("\x89PNG"));
+        QString error;
+        const std::multimap<QString, int> paths = SvgPaths(svg, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // Each curve runs through its 1002 samples, clipped to the box where it leaves it.
+        QVERIFY2(LargestPath(paths, QStringLiteral("#ff0000")) >= 900,
+                 qPrintable(QString::number(LargestPath(paths, QStringLiteral("#ff0000")))));
+        QVERIFY2(LargestPath(paths, QStringLiteral("#000000")) >= 900,
+                 qPrintable(QString::number(LargestPath(paths, QStringLiteral("#000000")))));
+        const QSize inner = window.plotBox()->innerSize();
+        QVERIFY(svg.contains(QStringLiteral("viewBox=\"0 0 %1 %2\"")
+                                 .arg(inner.width())
+                                 .arg(inner.height())
+                                 .toLatin1()));
+        // Drawing it again took nothing from the program's state.
+        QVERIFY(f.state->PlotMagnitudes == drawn);
+    }
+
+    // A picture without a plot is saved as the empty picture.
+    void emptyPictureAsSvg() {
+        ExportFixture f;
+        PlotForm& window = f.window(2);
+        f.answer = f.path(QStringLiteral("vuoto.svg"));
+        Choose(window, "SaveImage");
+        QCOMPARE(f.messages, QStringList());
+        QString error;
+        const std::multimap<QString, int> paths = SvgPaths(Contents(f.answer), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(LargestPath(paths, QStringLiteral("#ff0000")), 0);
+    }
+
+    void writeFailures_data() {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing directory") << "mancante/file"
+                                           << "la cartella non esiste";
+        QTest::newRow("parent is a regular file")
+            << "testo.txt/file" << QString::fromUtf8("non è una cartella");
+        QTest::newRow("read-only directory")
+            << "protetta/file" << QString::fromUtf8("nella cartella non si può scrivere");
+    }
+    // A place that cannot be written: one message that names the file and the reason, and no
+    // file, no temporary file, left behind; for every entry that writes.
+    void writeFailures() {
+        QFETCH(QString, place);
+        QFETCH(QString, reason);
+        ExportFixture f;
+        PlotForm& window = f.plotExample(3);
+        QFile text(f.path(QStringLiteral("testo.txt")));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.close();
+        QDir(f.folder.path()).mkdir(QStringLiteral("protetta"));
+        const QString readOnly = f.path(QStringLiteral("protetta"));
+        QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (place.startsWith(QLatin1String("protetta")) &&
+            ::access(qPrintable(readOnly), W_OK) == 0)
+            QSKIP("this user writes into a read-only directory (root)");
+        const QStringList before = f.files();
+
+        const struct {
+            const char* entry;
+            const char* suffix;
+        } writes[] = {{"SaveImage", ".png"},
+                      {"SaveImage", ".svg"},
+                      {"ExportData", ".csv"},
+                      {"ExportNetlist", ".cir"}};
+        for (const auto& write : writes) {
+            f.messages.clear();
+            f.answer = f.path(place + QLatin1String(write.suffix));
+            Choose(window, write.entry);
+            QCOMPARE(f.messages.size(), 1);
+            const QString message = f.messages.first();
+            QVERIFY2(message.contains(QDir::toNativeSeparators(f.answer)), qPrintable(message));
+            QVERIFY2(message.contains(reason), qPrintable(message));
+            QVERIFY2(message.startsWith(QStringLiteral("Il file")), qPrintable(message));
+            QVERIFY(!QFileInfo::exists(f.answer));
+            QCOMPARE(f.files(), before);
+            QCOMPARE(QDir(readOnly).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList());
+        }
+        QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ExeOwner);
+    }
+
+    // A cancelled dialog writes nothing and says nothing; nor does the clipboard entry ask.
+    void cancelledDialogs() {
+        ExportFixture f;
+        PlotForm& window = f.plotExample(3);
+        f.answer.clear();
+        for (const char* entry : {"SaveImage", "ExportData", "ExportNetlist"})
+            Choose(window, entry);
+        QCOMPARE(f.dialogs,
+                 (QStringList{QStringLiteral("Salva immagine"), QStringLiteral("Esporta dati"),
+                              QStringLiteral("Esporta netlist SPICE")}));
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(f.files(), QStringList());
+        Choose(window, "CopyImage");
+        QCOMPARE(f.dialogs.size(), 3);
+    }
+
+    void standardDialog_data() {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("first type, suffix added") << 0 << true << "grafico.png";
+        QTest::newRow("second type, suffix added") << 1 << true << "grafico.svg";
+        QTest::newRow("cancelled") << 0 << false << "";
+    }
+    // The file dialog of the program: the types asked for, the suffix of the chosen type for
+    // a name without one, nothing when cancelled.
+    void standardDialog() {
+        QFETCH(int, filter);
+        QFETCH(bool, accept);
+        QFETCH(QString, chosen);
+        QTemporaryDir folder;
+        const QStringList filters{QStringLiteral("Immagine PNG (*.png)"),
+                                  QStringLiteral("Immagine SVG (*.svg)")};
+        QStringList seen;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = dialog->nameFilters();
+            dialog->selectNameFilter(filters[filter]);
+            dialog->setDirectory(folder.path());
+            dialog->selectFile(QStringLiteral("grafico"));
+            if (accept)
+                QMetaObject::invokeMethod(dialog, "accept");
+            else
+                dialog->reject();
+        });
+        const QString path = StandardSaveFileDialog()(
+            nullptr, {QStringLiteral("Salva immagine"), QStringLiteral("grafico.png"), filters});
+        QCOMPARE(seen, filters);
+        QCOMPARE(path, chosen.isEmpty() ? QString() : folder.filePath(chosen));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // An existing file is replaced whole.
+    void replacesAFile() {
+        ExportFixture f;
+        PlotForm& window = f.plotExample(3);
+        f.answer = f.path(QStringLiteral("grafico.csv"));
+        QFile old(f.answer);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(1000000, 'x'));
+        old.close();
+        Choose(window, "ExportData");
+        QCOMPARE(f.messages, QStringList());
+        const QByteArray csv = Contents(f.answer);
+        QVERIFY(csv.startsWith("f [Hz]"));
+        QVERIFY(!csv.contains('x'));
+        QCOMPARE(f.files(), QStringList{QStringLiteral("grafico.csv")});
+    }
+
+    // The menu opened with the right button and every entry run: the read-out shows the same
+    // values at the same place afterwards, and the state holds the same samples.
+    void menuLeavesTheReadout() {
+        ExportFixture f;
+        PlotForm& window = f.plotExample(3);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto readout = [&window] {
+            return QStringList{LabelOf(&window, "Label18")->text(),
+                               LabelOf(&window, "Label19")->text(), window.plotBox()->toolTip()};
+        };
+        MoveMouseTo(window, 4321, 6789);
+        const QStringList before = readout();
+        const std::vector<double> samples = f.state->MagnitudeSamples;
+        const std::vector<double> plotted = f.state->PlotMagnitudes;
+        const double freq = f.state->Freq;
+        const double maxMagnitude = f.state->MaxMagnitude;
+
+        QStringList shownEntries;
+        QTimer::singleShot(0, [&shownEntries] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (const QAction* action : menu->actions())
+                shownEntries << action->objectName();
+            menu->close();
+        });
+        const QPoint at = window.plotBox()->contentsRect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, window.plotBox()->mapToGlobal(at));
+        QApplication::sendEvent(window.plotBox(), &click);
+        QCOMPARE(shownEntries,
+                 (QStringList{"CopyImage", "SaveImage", "ExportData", "ExportNetlist"}));
+
+        const struct {
+            const char* entry;
+            const char* file;
+        } runs[] = {{"CopyImage", ""},
+                    {"SaveImage", "grafico.png"},
+                    {"SaveImage", "grafico.svg"},
+                    {"ExportData", "grafico.csv"},
+                    {"ExportNetlist", "filtro.cir"}};
+        for (const auto& run : runs) {
+            f.answer = f.path(QString::fromLatin1(run.file));
+            Choose(window, run.entry);
+        }
+        QCOMPARE(f.files().size(), 4);
+        QCOMPARE(f.messages, QStringList());
+        QVERIFY(f.state->MagnitudeSamples == samples);
+        QVERIFY(f.state->PlotMagnitudes == plotted);
+        QVERIFY(SameBits(f.state->Freq, freq));
+        QVERIFY(SameBits(f.state->MaxMagnitude, maxMagnitude));
+        MoveMouseTo(window, 4321, 6789);
+        QCOMPARE(readout(), before);
+    }
+
+    void netlistInNgspice_data() {
+        QTest::addColumn<int>("decades");
+        QTest::addColumn<bool>("custom");
+        QTest::addColumn<double>("startHz");
+        QTest::addColumn<double>("stopHz");
+        QTest::newRow("Form4, 1 Hz to 1 kHz") << 3 << false << 1.0 << 1000.0;
+        QTest::newRow("Form7, 1 Hz to 1 MHz") << 6 << false << 1.0 << 1e6;
+        QTest::newRow("Form3, 100 Hz to 10 kHz") << 2 << true << 100.0 << 10000.0;
+    }
+    // The exported netlist runs unchanged in ngspice's batch mode, over the window's range,
+    // and gives |Vo/Vi| and the phase of the program within 1e-6.
+    void netlistInNgspice() {
+        QFETCH(int, decades);
+        QFETCH(bool, custom);
+        QFETCH(double, startHz);
+        QFETCH(double, stopHz);
+        const QString ngspice = QStandardPaths::findExecutable(QStringLiteral("ngspice"));
+        if (ngspice.isEmpty())
+            QSKIP("ngspice is not installed (scripts/setup installs it)");
+        ExportFixture f;
+        PlotForm& window = custom ? f.plotExampleCustom(3, 3 + decades) : f.plotExample(decades);
+        f.answer = f.path(QStringLiteral("filtro.cir"));
+        Choose(window, "ExportNetlist");
+        QCOMPARE(f.messages, QStringList());
+        QVERIFY(QFileInfo::exists(f.answer));
+
+        // The raw file in text form carries every value with 16 significant digits.
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("SPICE_ASCIIRAWFILE"), QStringLiteral("1"));
+        run.setProcessEnvironment(environment);
+        run.setWorkingDirectory(f.folder.path());
+        const QString raw = f.path(QStringLiteral("filtro.raw"));
+        run.start(ngspice, {QStringLiteral("-b"), QStringLiteral("-r"), raw, f.answer});
+        QVERIFY(run.waitForFinished(120000));
+        const QByteArray output = run.readAllStandardOutput() + run.readAllStandardError();
+        QVERIFY2(run.exitCode() == 0, output.constData());
+        QVERIFY2(!output.contains("rror"), output.constData());
+
+        const QList<QByteArray> lines = Contents(raw).split('\n');
+        int variables = 0;
+        int outIndex = -1;
+        qsizetype values = -1;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            if (line.startsWith("No. Variables:"))
+                variables = line.mid(14).trimmed().toInt();
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() >= 2 && fields[1] == "v(out)")
+                outIndex = fields[0].toInt();
+            if (line == "Values:") {
+                values = i + 1;
+                break;
+            }
+        }
+        QVERIFY(variables > 0 && outIndex > 0 && values > 0);
+
+        const Circuit circuit = CircuitOf(*f.state);
+        int points = 0;
+        double first = 0;
+        double last = 0;
+        for (qsizetype i = values; i + variables <= lines.size(); i += variables) {
+            // "index\tfrequency,0" then one "re,im" line per variable.
+            const QList<QByteArray> frequencyLine = lines[i].simplified().split(' ');
+            if (frequencyLine.size() < 2)
+                break;
+            const double frequency = Parse(frequencyLine[1].split(',')[0].toStdString());
+            const QList<QByteArray> out = lines[i + outIndex].trimmed().split(',');
+            const double re = Parse(out[0].toStdString());
+            const double im = Parse(out[1].toStdString());
+            const Response program = ComputeResponse(circuit, frequency);
+            // The folded phase of the program, from the simulator's Vo/Vi.
+            const double magnitude = std::hypot(re, im);
+            const double phase = std::atan(im / re) * 180 / 3.14159265358979323846;
+            const QByteArray where = "at " + QByteArray::number(frequency, 'g', 17) +
+                                     " Hz: " + QByteArray::number(magnitude, 'g', 17) + ", " +
+                                     QByteArray::number(phase, 'g', 17) + " vs " +
+                                     QByteArray::number(program.Magnitude, 'g', 17) + ", " +
+                                     QByteArray::number(program.PhaseDeg, 'g', 17);
+            QVERIFY2(std::fabs(magnitude - program.Magnitude) <= 1e-6 * program.Magnitude,
+                     where.constData());
+            QVERIFY2(std::fabs(phase - program.PhaseDeg) <= 1e-6 * std::fabs(program.PhaseDeg),
+                     where.constData());
+            first = points == 0 ? frequency : first;
+            last = frequency;
+            ++points;
+        }
+        COMPARE_DOUBLE(first, startHz, 1e-12);
+        COMPARE_DOUBLE(last, stopHz, 1e-9);
+        QVERIFY2(points > decades * 100, qPrintable(QString::number(points)));
+    }
+};
+
+int main(int argc, char** argv) {
+#ifdef EXPORT_TEST_SCALE
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(EXPORT_TEST_SCALE));
+#endif
+    QApplication app(argc, argv);
+    PlotExportTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "plot_export_test.moc"

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: MIT
+#include "ui/plot_export.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include "core/analysis_state.h"
+#include "plot/response_plot.h"
+#include "ui/forms/picture_box.h"
+
+namespace {
+
+QString OpenFailureReason(const QString& path, const QSaveFile& file) {
+    const QFileInfo target(path);
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.exists()) {
+        return QStringLiteral("la cartella non esiste");
+    }
+    if (!folder.isDir()) {
+        return QStringLiteral("\u00AB%1\u00BB non \u00E8 una cartella").arg(folder.fileName());
+    }
+    if (target.isDir()) {
+        return QStringLiteral("esiste una cartella con questo nome");
+    }
+    if (target.exists() && !target.isWritable()) {
+        return QStringLiteral("il file esistente \u00E8 protetto dalla scrittura");
+    }
+    if (!folder.isWritable()) {
+        return QStringLiteral("nella cartella non si pu\u00F2 scrivere");
+    }
+    return QStringLiteral("il file non si pu\u00F2 aprire in scrittura (%1)")
+        .arg(file.errorString());
+}
+
+QString WriteFailureReason(const QSaveFile& file) {
+    if (file.error() == QFileDevice::ResourceError) {
+        return QStringLiteral("lo spazio sul disco non basta");
+    }
+    return QStringLiteral("errore durante la scrittura (%1)").arg(file.errorString());
+}
+
+// Picture1 as the plot procedures see it, drawing into a painter on a vector device: each
+// batch of lines one path, its segments joined where one ends at the start of the next.
+class VectorPicture final : public PlotPicture {
+public:
+    VectorPicture(QPainter& painter, QSize size)
+        : m_painter(painter)
+        , m_size(size) {}
+
+    void SetScale(double x1, double y1, double x2, double y2) override {
+        m_scale = forms::UserScale(x1, y1, x2, y2, QSizeF(m_size));
+    }
+
+    void DrawLines(std::span<const PlotLine> lines, LineColour colour) override {
+        QPainterPath path;
+        QPointF last;
+        for (const PlotLine& line : lines) {
+            const QPointF from = m_scale.toPixels(QPointF(line.x1, line.y1));
+            const QPointF to = m_scale.toPixels(QPointF(line.x2, line.y2));
+            if (path.elementCount() == 0 || from != last) {
+                path.moveTo(from);
+            }
+            path.lineTo(to);
+            last = to;
+        }
+        if (path.isEmpty()) {
+            return;
+        }
+        QPen pen(PlotLineColour(colour));
+        pen.setCosmetic(true);
+        pen.setWidth(1);
+        m_painter.setPen(pen);
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawPath(path);
+    }
+
+    void Clear() override { m_painter.fillRect(QRect(QPoint(0, 0), m_size), Qt::white); }
+
+private:
+    QPainter& m_painter;
+    QSize m_size;
+    forms::UserScale m_scale{0, 0, 1, 1, QSizeF(1, 1)};
+};
+
+// The captions are not part of the picture.
+class NoCaptions final : public CaptionStrip {
+public:
+    void SetScale(double, double, double, double) override {}
+    void SetCaption(std::string_view, const std::string&) override {}
+    void SetLeft(std::string_view, float) override {}
+    void SetTop(std::string_view, float) override {}
+};
+
+// Every window of this set is the one vector picture.
+class VectorWindows final : public PlotWindowSet, public PlotWindowSurface {
+public:
+    explicit VectorWindows(VectorPicture& picture)
+        : m_picture(picture) {}
+    PlotWindowSurface& Window(int) override { return *this; }
+    PlotPicture& Picture() override { return m_picture; }
+    CaptionStrip& LevelStrip() override { return m_captions; }
+    CaptionStrip& FrequencyStrip() override { return m_captions; }
+    void Show() override {}
+
+private:
+    VectorPicture& m_picture;
+    NoCaptions m_captions;
+};
+
+} // namespace
+
+QString WriteWholeFile(const QString& path, const QByteArray& contents) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return OpenFailureReason(path, file);
+    }
+    if (file.write(contents) != contents.size()) {
+        const QString reason = WriteFailureReason(file);
+        file.cancelWriting();
+        file.commit(); // removes what was written
+        return reason;
+    }
+    if (!file.commit()) {
+        return WriteFailureReason(file);
+    }
+    return {};
+}
+
+QString WriteFailureMessage(const QString& path, const QString& reason) {
+    return QStringLiteral("Il file \u00AB%1\u00BB non \u00E8 stato scritto: %2.")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QColor PlotLineColour(LineColour colour) {
+    return colour == LineColour::Red ? QColor(255, 0, 0) : QColor(Qt::black);
+}
+
+QByteArray PngOf(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.write(image);
+    return bytes;
+}
+
+QByteArray PlotSvg(const PlotRecord& record, QSize size) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setResolution(96); // one pixel of the picture is 1/96 inch, as on a standard screen
+    generator.setTitle(QStringLiteral("modulo e fase di Vo/Vi"));
+
+    // A state of its own, so that the program's samples, maxima and read-out stay as they are.
+    AnalysisState state;
+    state.R1 = record.circuit.R1;
+    state.R2 = record.circuit.R2;
+    state.C1 = record.circuit.C1;
+    state.C2 = record.circuit.C2;
+    state.Avo = record.circuit.Avo;
+    state.Fc = record.circuit.Fc;
+    state.SampleCount = record.SampleCount;
+    state.DecadeCount = static_cast<std::int16_t>(record.DecadeCount);
+    state.CustomRange = record.CustomRange ? 1 : 0;
+    state.LowDecade = static_cast<std::int16_t>(record.LowDecade);
+    state.HighDecade = static_cast<std::int16_t>(record.HighDecade);
+
+    QPainter painter(&generator);
+    VectorPicture picture(painter, size);
+    VectorWindows windows(picture);
+    picture.Clear();
+    if (record.CustomRange) {
+        PlotCustomRange(state, windows, state.Freq, state.Fc, state.Avo, state.SampleCount,
+                        state.C1, state.C2, state.R1, state.R2);
+    } else {
+        PlotFixedRange(state, windows, state.Freq, state.Fc, state.Avo, state.SampleCount, state.C1,
+                       state.C2, state.R1, state.R2);
+    }
+    painter.end();
+    return bytes;
+}
