@@ -6,11 +6,22 @@
 
 CapacitorDesign DesignCapacitors(double z, double ft, double r) {
     const double a = 1 - 2 * z * z;
-    const double s = std::sqrt(a * a + 1);
-    const double k = std::sqrt(a + s); // ft / f0
+    double k = 0; // ft / f0 = sqrt(a + S), S = sqrt(a^2 + 1)
+    if (a < 0) {
+        // a + S cancels for a large negative a; it equals 1 / (S - a), and S - a =
+        // |a| (1 + sqrt(1 + 1/a^2)) is a sum of positive terms. Its root is taken factor by
+        // factor, so that neither a^2 nor S - a can overflow; |a| is at least 2^-52 here
+        // (a is 1 minus an even multiple of 2^-53), so 1/a^2 stays finite.
+        const double inverse = 1 / a;
+        k = 1 / (std::sqrt(-a) * std::sqrt(1 + std::sqrt(1 + inverse * inverse)));
+    } else {
+        const double s = std::sqrt(a * a + 1);
+        k = std::sqrt(a + s);
+    }
     const double nan = std::nan("");
     if (!(k > 0) || !std::isfinite(z) || !std::isfinite(ft) || !std::isfinite(r)) {
-        // K = 0 would make W infinite and both capacitors a misleading 0.
+        // K = 0 (1 - 2 z^2 beyond the range of double) would make W infinite and both
+        // capacitors a misleading 0.
         return {nan, nan};
     }
     const double w = ft * kTwoPi / k; // natural angular frequency, rad/s

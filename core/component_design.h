@@ -1,7 +1,7 @@
 #pragma once
 
 // The two capacitors of the equal-resistor stage, in nF. A value that the arithmetic cannot
-// give as a finite number (|z| so large that the cut-off ratio K cancels to 0, a result
+// give as a finite number (|z| so large that 1 - 2 z^2 is beyond the range of double, a result
 // beyond the range of double, an input that is not finite) is NaN.
 struct CapacitorDesign {
     double C1 = 0;

@@ -323,11 +323,11 @@ private slots:
                                           << "10.0E+00"
                                           << "225.08E-01"
                                           << "112.54E-01";
-        QTest::newRow("z so large that K cancels") << ItalianLocale() << "1e5"
-                                                   << "1000"
-                                                   << "10"
-                                                   << "n.d."
-                                                   << "n.d.";
+        QTest::newRow("large z, no cancellation in K") << ItalianLocale() << "1e5"
+                                                       << "1000"
+                                                       << "10"
+                                                       << "795.77E-12"
+                                                       << "795.77E-02";
         QTest::newRow("R beyond the range") << EnglishLocale() << "0.707106781"
                                             << "1000"
                                             << "1e999"
