@@ -200,8 +200,15 @@ std::optional<PlotLine> ClipToPlotExtent(const PlotLine& line) {
         !std::isfinite(line.y2)) {
         return std::nullopt;
     }
+    // Each fraction q / p is within 1.5 ulp of its exact value, so that a range wider than
+    // 4 ulp exists for certain. A narrower one is decided from both ends when 4 ulp of the
+    // segment's length amount to more than a billionth of a unit.
     const ClipRange range = ClipParameters(line);
-    if (range.Meets()) {
+    const double halfLength = std::max(std::fabs(HalfDifference(line.x1, line.x2)),
+                                       std::fabs(HalfDifference(line.y1, line.y2)));
+    const double rounding = 0x1p-51 * range.leave;
+    const bool resolved = range.leave - range.enter > rounding || rounding * halfLength <= 0.5e-9;
+    if (range.Meets() && resolved) {
         PlotLine clipped = line;
         CutAt(line, range.enter, range.enterEdge, clipped.x1, clipped.y1);
         CutAt(line, range.leave, range.leaveEdge, clipped.x2, clipped.y2);

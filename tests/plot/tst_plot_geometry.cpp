@@ -400,6 +400,8 @@ void TestPlotGeometry::clipCutsOnTheSameLine_data() {
         << PlotLine{5, std::nextafter(-1.0, -2.0), 5, 1.7e308} << PlotLine{5, -1, 5, 111};
     QTest::newRow("far below, to an ulp above the top")
         << PlotLine{5, -1.7e308, 5, std::nextafter(111.0, 112.0)} << PlotLine{5, -1, 5, 111};
+    QTest::newRow("from far off, ending inside")
+        << PlotLine{-1e300, -1e300, 50, 60} << PlotLine{-1, 9, 50, 60};
     QTest::newRow("rising from far below, ending above")
         << PlotLine{50, -1e300, 50.5, 1e3} << PlotLine{50.5, -1, 50.5, 111};
 }
