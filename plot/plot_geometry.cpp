@@ -200,6 +200,12 @@ std::optional<PlotLine> ClipToPlotExtent(const PlotLine& line) {
         !std::isfinite(line.y2)) {
         return std::nullopt;
     }
+    // Both ends beyond the same edge: decided exactly, since a fraction q / p that rounds to
+    // 0 or 1 could make such a segment seem to touch the edge.
+    if (std::max(line.x1, line.x2) < kClipMin || std::min(line.x1, line.x2) > kClipMax ||
+        std::max(line.y1, line.y2) < kClipMin || std::min(line.y1, line.y2) > kClipMax) {
+        return std::nullopt;
+    }
     // Each fraction q / p is within 1.5 ulp of its exact value, so that a range wider than
     // 4 ulp exists for certain. A narrower one is decided from both ends when 4 ulp of the
     // segment's length amount to more than a billionth of a unit.

@@ -435,6 +435,8 @@ void TestPlotGeometry::clipDropsSegments_data() {
     QTest::newRow("vertical, left of the box") << PlotLine{-2, 0, -2, 100};
     QTest::newRow("past the corner") << PlotLine{105, 120, 120, 105};
     QTest::newRow("a point outside") << PlotLine{50, 1e308, 50, 1e308};
+    QTest::newRow("an ulp below the bottom, from far below")
+        << PlotLine{111, -1.7976931348623157e308, 0.78, std::nextafter(-1.0, -2.0)};
     QTest::newRow("from far off, past the top left corner") << PlotLine{-1e300, -1e300, -0.5, 113};
     QTest::newRow("from far off, past the bottom right corner")
         << PlotLine{1e300, 1e300, 113, -0.5};
