@@ -23,7 +23,7 @@ bool InRectangle(double x, double y) {
 // a plot-like value.
 double FuzzCoordinate(FuzzBytes& bytes) {
     // clang-format off
-    static constexpr double kSpecial[] = {
+    static constexpr double kDelicate[] = {
         kClipMin, kClipMax, 0, 50, 100, 110, -2, 112, 1e6, -1e6, 1e100, -1.74e100, 1e300, -1e300,
         DBL_MAX, -DBL_MAX,
         0x1.0000000000001p0 * kClipMin, 0x1.fffffffffffffp-1 * kClipMin, // just outside, just inside
@@ -34,7 +34,7 @@ double FuzzCoordinate(FuzzBytes& bytes) {
     case 0:
         return bytes.Double();
     case 1:
-        return kSpecial[bytes.Byte() % std::size(kSpecial)];
+        return kDelicate[bytes.Byte() % std::size(kDelicate)];
     case 2:
         return ((mode & 4) ? -1 : 1) * bytes.LogUniform(1e-3, 1e308);
     default:

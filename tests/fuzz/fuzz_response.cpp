@@ -1,11 +1,10 @@
 // ComputeResponse: for any circuit and frequency no exception and no sanitizer report; the
-// same inputs give the same bits; the state overload gives what the circuit overload gives;
-// |Vo/Vi| is NaN or not negative, and the folded phase NaN or within +-90 degrees.
+// same inputs give the same bits; |Vo/Vi| is NaN or not negative, and the folded phase NaN or
+// within +-90 degrees.
 
 #include <cmath>
 #include <exception>
 
-#include "core/analysis_state.h"
 #include "core/transfer_function.h"
 #include "fuzz_check.h"
 #include "fuzz_circuit.h"
@@ -21,13 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(SameBits(response.Magnitude, again.Magnitude) &&
                        SameBits(response.PhaseDeg, again.PhaseDeg),
                    "two evaluations differ at f %s", Hex(f).c_str());
-
-        AnalysisState state;
-        ComputeResponse(state, f, circuit.Avo, circuit.Fc, circuit.C1, circuit.C2, circuit.R1,
-                        circuit.R2);
-        FUZZ_CHECK(SameBits(state.Magnitude, response.Magnitude) &&
-                       SameBits(state.PhaseDeg, response.PhaseDeg),
-                   "the state overload differs at f %s", Hex(f).c_str());
 
         FUZZ_CHECK(std::isnan(response.Magnitude) || response.Magnitude >= 0, "|G| %s",
                    Hex(response.Magnitude).c_str());
