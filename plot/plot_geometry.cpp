@@ -152,9 +152,23 @@ void CutAt(const PlotLine& line, double t, Edge edge, double& x, double& y) {
     }
 }
 
+// Whether the coordinate that a cut at t computes along its edge, p1 + 2 t (half difference),
+// is good to a billionth of a unit: it is within about 4 ulp of |p1| + |2 t (half difference)|.
+bool CutIsAccurate(const PlotLine& line, double t, Edge edge) {
+    if (edge == Edge::None) {
+        return true;
+    }
+    const bool alongY = edge == Edge::Left || edge == Edge::Right;
+    const double from = alongY ? line.y1 : line.x1;
+    const double half =
+        alongY ? HalfDifference(line.y1, line.y2) : HalfDifference(line.x1, line.x2);
+    return 0x1p-51 * (std::fabs(from) + 2 * std::fabs(t * half)) <= 1e-9;
+}
+
 // The clip for a segment whose cuts lie so near an end, as a fraction of its length, that
-// the fraction rounds to 0 or 1 (an end far off, or a hair outside). The segment is clipped
-// from either end, and each cut is taken from the run that sees it in the nearer half,
+// the fraction rounds to 0 or 1 (an end far off, or a hair outside), whose range is narrower
+// than its rounding, or whose cut is taken far from the end it is computed from. The segment is
+// clipped from either end, and each cut is taken from the run that sees it in the nearer half,
 // where its fraction keeps its digits; so is the decision whether anything is left. A
 // fraction that still rounds to 0 leaves its end within 1e-15 of the edge, and the end is
 // then kept on the rectangle.
@@ -214,7 +228,8 @@ std::optional<PlotLine> ClipToPlotExtent(const PlotLine& line) {
                                        std::fabs(HalfDifference(line.y1, line.y2)));
     const double rounding = 0x1p-51 * range.leave;
     const bool resolved = range.leave - range.enter > rounding || rounding * halfLength <= 0.5e-9;
-    if (range.Meets() && resolved) {
+    if (range.Meets() && resolved && CutIsAccurate(line, range.enter, range.enterEdge) &&
+        CutIsAccurate(line, range.leave, range.leaveEdge)) {
         PlotLine clipped = line;
         CutAt(line, range.enter, range.enterEdge, clipped.x1, clipped.y1);
         CutAt(line, range.leave, range.leaveEdge, clipped.x2, clipped.y2);

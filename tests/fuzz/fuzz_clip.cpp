@@ -96,17 +96,21 @@ Verdict Judge(const PlotLine& line) {
     return above > 0 && below > 0 && boxOverlaps ? Verdict::Crosses : Verdict::Unclear;
 }
 
-// (x, y) on the segment's line and within its box, to the rounding of its coordinates.
+// (x, y) on the segment's line and within its box, to the rounding of its coordinates: a few
+// ulp of the coordinates of the nearer end and of the way from that end to the point.
 bool OnSegment(const PlotLine& line, double x, double y) {
-    const long double size = 1 + std::max({std::fabs(line.x1), std::fabs(line.y1),
-                                           std::fabs(line.x2), std::fabs(line.y2)});
-    const long double tolerance = 1e-9L * size;
-    const long double dx = static_cast<long double>(line.x2) - line.x1;
-    const long double dy = static_cast<long double>(line.y2) - line.y1;
-    const long double length = hypotl(dx, dy);
-    const long double cross =
-        dx * (y - static_cast<long double>(line.y1)) - dy * (x - static_cast<long double>(line.x1));
-    const bool onLine = length == 0 || fabsl(cross) / length <= tolerance;
+    const Point point{x, y};
+    const auto reach = [&](double ex, double ey) {
+        return std::max(std::fabs(ex), std::fabs(ey)) +
+               std::max(fabsl(point.x - ex), fabsl(point.y - ey));
+    };
+    const long double tolerance =
+        1e-8L * (1 + std::min(reach(line.x1, line.y1), reach(line.x2, line.y2)));
+    const long double length = hypotl(static_cast<long double>(line.x2) - line.x1,
+                                      static_cast<long double>(line.y2) - line.y1);
+    long double nearDistance = 0;
+    const bool onLine =
+        length == 0 || fabsl(Orientation(line, point, nearDistance)) / length <= tolerance;
     const bool inBox = x >= std::min(line.x1, line.x2) - tolerance &&
                        x <= std::max(line.x1, line.x2) + tolerance &&
                        y >= std::min(line.y1, line.y2) - tolerance &&

@@ -402,6 +402,11 @@ void TestPlotGeometry::clipCutsOnTheSameLine_data() {
         << PlotLine{5, -1.7e308, 5, std::nextafter(111.0, 112.0)} << PlotLine{5, -1, 5, 111};
     QTest::newRow("from far off, ending inside")
         << PlotLine{-1e300, -1e300, 50, 60} << PlotLine{-1, 9, 50, 60};
+    // Cuts far from the end they are worked out from, which would be off by its rounding.
+    QTest::newRow("from 1e13 on the diagonal, ending inside")
+        << PlotLine{1e13, 1e13, 0.001, 0} << PlotLine{111, 110.999, 0.001, 0};
+    QTest::newRow("from 1e13 steeply, ending inside")
+        << PlotLine{1e13, 1.5e13, 50, 50} << PlotLine{90.6666666665989, 111, 50, 50};
     QTest::newRow("rising from far below, ending above")
         << PlotLine{50, -1e300, 50.5, 1e3} << PlotLine{50.5, -1, 50.5, 111};
 }
