@@ -7,6 +7,14 @@
 
 double CutoffRatio(double z) {
     const double a = 1 - 2 * z * z;
+    if (a < 0) {
+        // a + S cancels for a large negative a; it equals 1 / (S - a), and S - a =
+        // |a| (1 + sqrt(1 + 1/a^2)) is a sum of positive terms. Its root is taken factor by
+        // factor, so that neither a^2 nor S - a can overflow; |a| is at least 2^-52 here
+        // (a is 1 minus an even multiple of 2^-53), so 1/a^2 stays finite.
+        const double inverse = 1 / a;
+        return 1 / (std::sqrt(-a) * std::sqrt(1 + std::sqrt(1 + inverse * inverse)));
+    }
     const double s = std::sqrt(a * a + 1);
     return std::sqrt(a + s);
 }
@@ -15,7 +23,8 @@ CapacitorDesign DesignCapacitors(double z, double ft, double r) {
     const double k = CutoffRatio(z); // ft / f0
     const double nan = std::nan("");
     if (!(k > 0) || !std::isfinite(z) || !std::isfinite(ft) || !std::isfinite(r)) {
-        // K = 0 would make W infinite and both capacitors a misleading 0.
+        // K = 0 (1 - 2 z^2 beyond the range of double) would make W infinite and both
+        // capacitors a misleading 0.
         return {nan, nan};
     }
     const double w = ft * kTwoPi / k; // natural angular frequency, rad/s

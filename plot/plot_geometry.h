@@ -60,7 +60,8 @@ double PhaseY(double phaseDeg, double maxPhase);
 inline constexpr double kClipMin = -1;
 inline constexpr double kClipMax = 111;
 
-// The part of a segment that lies within the clip rectangle, on the same straight line.
+// The part of a segment that lies within the clip rectangle, on the same straight line; both
+// of its ends lie on or inside the rectangle, even for an end astronomically far off.
 // A segment that lies inside already comes back unchanged, bit for bit; one with a
 // coordinate that is not finite, or that misses the rectangle, gives nothing.
 std::optional<PlotLine> ClipToPlotExtent(const PlotLine& line);

@@ -24,6 +24,20 @@ std::string CapacitorCaption(double nanofarad, const char* separator) {
     return RepairDecimalPoint(FormatNumber(nanofarad, patterns::kCapacitor, separator), 3);
 }
 
+// The captions of the exact capacitors, worked out with high-precision arithmetic by
+// design_reference.py; near a rounding boundary of the last digit either neighbour is right.
+struct ReferenceDesign {
+    double z, ft, r;
+    const char* c1;
+    const char* c1Neighbour;
+    const char* c2;
+    const char* c2Neighbour;
+};
+
+constexpr ReferenceDesign kReferenceDesigns[] = {
+#include "design_reference.inc"
+};
+
 } // namespace
 
 class TestComponentDesign : public QObject {
@@ -36,6 +50,8 @@ private slots:
     void designCaptions();
     void designValues_data();
     void designValues();
+    void designMatchesExactValues_data();
+    void designMatchesExactValues();
     void uncomputableDesign_data();
     void uncomputableDesign();
     void suggestedResistance_data();
@@ -106,6 +122,40 @@ void TestComponentDesign::designValues() {
     COMPARE_DOUBLE(design.C2, c2, 5e-6);
 }
 
+void TestComponentDesign::designMatchesExactValues_data() {
+    QTest::addColumn<double>("z");
+    QTest::addColumn<double>("ft");
+    QTest::addColumn<double>("r");
+    QTest::addColumn<QStringList>("c1");
+    QTest::addColumn<QStringList>("c2");
+    int row = 0;
+    for (const ReferenceDesign& reference : kReferenceDesigns) {
+        QTest::addRow("%d: z %.17g, ft %.17g, R %.17g", ++row, reference.z, reference.ft,
+                      reference.r)
+            << reference.z << reference.ft << reference.r
+            << QStringList{reference.c1, reference.c1Neighbour}
+            << QStringList{reference.c2, reference.c2Neighbour};
+    }
+}
+
+// Every digit shown is that of the exact value, for z from 1e-6 to 1e150 of either sign, and
+// "n.d." stands only for a value beyond the range of double.
+void TestComponentDesign::designMatchesExactValues() {
+    QFETCH(double, z);
+    QFETCH(double, ft);
+    QFETCH(double, r);
+    QFETCH(QStringList, c1);
+    QFETCH(QStringList, c2);
+
+    const CapacitorDesign design = DesignCapacitors(z, ft, r);
+    for (const char* separator : {".", ","}) {
+        const QString shownC1 = QString::fromStdString(CapacitorCaption(design.C1, separator));
+        const QString shownC2 = QString::fromStdString(CapacitorCaption(design.C2, separator));
+        QVERIFY2(c1.contains(shownC1), qPrintable("C1 " + shownC1 + ", exact " + c1.front()));
+        QVERIFY2(c2.contains(shownC2), qPrintable("C2 " + shownC2 + ", exact " + c2.front()));
+    }
+}
+
 void TestComponentDesign::uncomputableDesign_data() {
     QTest::addColumn<double>("z");
     QTest::addColumn<double>("ft");
@@ -113,10 +163,11 @@ void TestComponentDesign::uncomputableDesign_data() {
     QTest::addColumn<bool>("c1Computable");
     QTest::addColumn<bool>("c2Computable");
 
-    // a + S cancels to exactly 0, so K = 0 and W would be infinite.
-    QTest::newRow("z 1e4, K cancels") << 1e4 << 1000.0 << 10.0 << false << false;
-    QTest::newRow("z -1e4, K cancels") << -1e4 << 1000.0 << 10.0 << false << false;
-    QTest::newRow("z 1e300, K cancels") << 1e300 << 1000.0 << 10.0 << false << false;
+    // a + S would cancel to exactly 0 here; 1 / (S - a) does not.
+    QTest::newRow("z 1e4, K without cancellation") << 1e4 << 1000.0 << 10.0 << true << true;
+    QTest::newRow("z -1e4, K without cancellation") << -1e4 << 1000.0 << 10.0 << true << true;
+    // 1 - 2 z^2 is beyond the range of double, so K = 0 and W would be infinite.
+    QTest::newRow("z 1e300, a overflows") << 1e300 << 1000.0 << 10.0 << false << false;
     QTest::newRow("tiny z and R, C1 overflows") << 1e-300 << 1000.0 << 1e-10 << false << true;
     QTest::newRow("subnormal z, C1 overflows")
         << std::numeric_limits<double>::denorm_min() << 1000.0 << 10.0 << false << true;

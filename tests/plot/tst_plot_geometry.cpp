@@ -27,6 +27,134 @@ QByteArray Describe(const PlotLine& line) {
         .toUtf8();
 }
 
+// Ordinary segments of the plot (ends inside, beside and far beyond the rectangle, crossing
+// it, missing it) with what the clipping gave for them bit for bit; a change of the clipping
+// must leave every one of them as it is.
+struct RecordedClip {
+    PlotLine line;
+    bool kept;
+    PlotLine clipped;
+};
+
+constexpr RecordedClip kRecordedClips[] = {
+    {{0x1.9p+6, 0x1.9p+5, 0x1.9p+7, 0x1.ep+5},
+     true,
+     {0x1.9p+6, 0x1.9p+5, 0x1.bcp+6, 0x1.98ccccccccccdp+5}},
+    {{0x1.4p+3, 0x1.9p+6, 0x1.6p+3, 0x1.9p+7},
+     true,
+     {0x1.4p+3, 0x1.9p+6, 0x1.43851eb851eb8p+3, 0x1.bcp+6}},
+    {{0x1.4p+4, 0x1.4p+3, 0x1.5p+4, -0x1.68p+6},
+     true,
+     {0x1.4p+4, 0x1.4p+3, 0x1.41c28f5c28f5cp+4, -0x1p+0}},
+    {{-0x1.6p+3, 0x1.9p+5, 0x1.e4p+6, 0x1.9p+5}, true, {-0x1p+0, 0x1.9p+5, 0x1.bcp+6, 0x1.9p+5}},
+    {{0x1.ep+4, 0x1.9p+5, 0x1.e19999999999ap+4, 0x1.7e43c8800759cp+996},
+     true,
+     {0x1.ep+4, 0x1.9p+5, 0x1.ep+4, 0x1.bcp+6}},
+    {{0x1.ep+4, 0x1.9p+5, 0x1.e19999999999ap+4, -0x1.7e43c8800759cp+996},
+     true,
+     {0x1.ep+4, 0x1.9p+5, 0x1.ep+4, -0x1p+0}},
+    {{0x0p+0, -0x1.e42d130773b76p+1023, 0x1.9p+6, 0x1.e42d130773b76p+1023},
+     true,
+     {0x1.9p+5, -0x1p+0, 0x1.9p+5, 0x1.bcp+6}},
+    {{0x1.9p+6, 0x1.9p+5, 0x1.9p+7, -0x1.e848p+19},
+     true,
+     {0x1.9p+6, 0x1.9p+5, 0x1.900538de1830dp+6, -0x1p+0}},
+    {{-0x1p+1, -0x1p+1, 0x1.cp+6, 0x1.cp+6}, true, {-0x1p+0, -0x1p+0, 0x1.bcp+6, 0x1.bcp+6}},
+    {{-0x1p+0, -0x1.4p+2, -0x1p+0, 0x1.9p+7}, true, {-0x1p+0, -0x1p+0, -0x1p+0, 0x1.bcp+6}},
+    {{0x1.bcp+6, 0x1.9p+7, 0x1.bcp+6, -0x1.2cp+8},
+     true,
+     {0x1.bcp+6, 0x1.bcp+6, 0x1.bcp+6, -0x1p+0}},
+    {{-0x1.4p+2, 0x1.4p+4, 0x1.4p+5, -0x1.cp+2},
+     true,
+     {-0x1p+0, 0x1.199999999999ap+4, 0x1.ep+4, -0x1p+0}},
+    {{0x1.ep+5, 0x1.ep+6, 0x1.18p+6, 0x1.ep+4}, true, {0x1.e8p+5, 0x1.bcp+6, 0x1.18p+6, 0x1.ep+4}},
+    {{0x1.94p+5, 0x1.0a66666666666p+5, 0x1.d5p+6, 0x1.888p+6},
+     true,
+     {0x1.94p+5, 0x1.0a66666666666p+5, 0x1.bcp+6, 0x1.703891bce246fp+6}},
+    {{-0x1.8p+1, 0x1.c8p+6, 0x1.4p+2, 0x1.9p+6}, true, {-0x1p+0, 0x1.bap+6, 0x1.4p+2, 0x1.9p+6}},
+    {{0x1.8f9999999999ap+6, 0x1.f972474538ef3p-4, 0x1.9p+6, -0x1p-1},
+     true,
+     {0x1.8f9999999999ap+6, 0x1.f972474538ef3p-4, 0x1.9p+6, -0x1p-1}},
+    {{0x1.9p+6, 0x1.8ep+6, 0x1.9066666666666p+6, 0x1.f58p+7},
+     true,
+     {0x1.9p+6, 0x1.8ep+6, 0x1.9007c92936c12p+6, 0x1.bcp+6}},
+    {{0x0p+0, 0x0p+0, 0x1.999999999999ap-4, 0x1.e848p+19},
+     true,
+     {0x0p+0, 0x0p+0, 0x1.74744622fa001p-17, 0x1.bcp+6}},
+    {{0x1.999999999999ap-4, 0x1.e848p+19, 0x1.999999999999ap-3, -0x1.e848p+19},
+     true,
+     {0x1.33304a4aa6ed4p-3, 0x1.bcp+6, 0x1.333339e92fd9ep-3, -0x1p+0}},
+    {{-0x1.f4p+9, 0x1.9p+5, 0x1.f4p+9, 0x1.ep+5},
+     true,
+     {-0x1p+0, 0x1.b7f5c28f5c28fp+5, 0x1.bcp+6, 0x1.bc70a3d70a3d7p+5}},
+    {{0x1.b8p+5, -0x1.86ap+16, 0x1.cp+5, 0x1.86ap+16},
+     true,
+     {0x1.bbfffd60e94eep+5, -0x1p+0, 0x1.bc0122fad6cb5p+5, 0x1.bcp+6}},
+    {{0x1.a4p+6, 0x1.ep+6, 0x1.ep+6, 0x1.a4p+6}, false, {}},
+    {{-0x1p+1, 0x0p+0, -0x1p+1, 0x1.9p+6}, false, {}},
+    {{0x1.cp+6, 0x1.9p+5, 0x1.9p+7, 0x1.9p+5}, false, {}},
+    {{0x1.da133cdd640f2p+5, 0x1.b746e9489f322p+5, 0x1.1a41a043d6e91p+7, 0x1.04d2e8a99c23p+7},
+     true,
+     {0x1.da133cdd640f2p+5, 0x1.b746e9489f322p+5, 0x1.bcp+6, 0x1.9a81b1bfb1e74p+6}},
+    {{-0x1.6ef5d03f16eep+2, -0x1.bf56fe3596d57p+5, 0x1.261ebc2c231a4p+7, -0x1.a325ed1a3736cp+4},
+     false,
+     {}},
+    {{0x1.1d182b9a072fep+7, -0x1.b7755e0399cbp+5, 0x1.2ebab6349f88p+3, 0x1.e79986990b438p+5},
+     true,
+     {0x1.426e57317d18ep+6, -0x1p+0, 0x1.2ebab6349f88p+3, 0x1.e79986990b438p+5}},
+    {{0x1.4dcc3a2fa57acp+4, -0x1.5705d3a38a4dcp+3, 0x1.5b6341653eefp+4, 0x1.b3de080a1dd2p+3},
+     true,
+     {0x1.533974e6041d3p+4, -0x1p+0, 0x1.5b6341653eefp+4, 0x1.b3de080a1dd2p+3}},
+    {{0x1.3856b3de5b59ep+6, 0x1.28ea3557cf236p+7, 0x1.7f3c7a8f65ac8p+5, 0x1.500366df75f36p+5},
+     true,
+     {0x1.0ddcaf4bad0fep+6, 0x1.bcp+6, 0x1.7f3c7a8f65ac8p+5, 0x1.500366df75f36p+5}},
+    {{0x1.f662f4e271d1cp+4, 0x1.12ced7e9bca7p+6, 0x1.e638d37dd2ea2p+5, -0x1.24e134ba3a0a4p+4},
+     true,
+     {0x1.f662f4e271d1cp+4, 0x1.12ced7e9bca7p+6, 0x1.b77a075ec114bp+5, -0x1p+0}},
+    {{-0x1.a48ec24b19f5ap+4, 0x1.c010884e07108p+5, -0x1.9381fe5afe6acp+5, -0x1.6ab4df48dbf56p+4},
+     false,
+     {}},
+    {{-0x1.dcded5761d173p+4, 0x1.ddada24788b76p+6, 0x1.236e2f075b93ap+6, -0x1.9cd65adcbec06p+5},
+     true,
+     {-0x1p+0, 0x1.1dbcd950c6d35p+6, 0x1.53d8973234a44p+5, -0x1p+0}},
+    {{0x1.fbae77a54a13p+3, -0x1.11ef124fe734ap+4, -0x1.2298a67f92589p+5, 0x1.c46b5c3e2263ep+5},
+     true,
+     {0x1.1c7d598588b8ap+2, -0x1p+0, -0x1p+0, 0x1.abf1caa68f994p+2}},
+    {{0x1.00690e68f98a5p+7, 0x1.3c4fa7ead31d6p+7, 0x1.5cea58751a8p-5, 0x1.0b163e6a2c82fp+6},
+     true,
+     {0x1.f091c31dcb028p+5, 0x1.bcp+6, 0x1.5cea58751a8p-5, 0x1.0b163e6a2c82fp+6}},
+    {{0x1.17c0f94d84acdp+7, -0x1.2669f97cd01ccp+5, 0x1.05c20715fc6dcp+4, 0x1.170c82f344e42p+6},
+     true,
+     {0x1.8984a155b9e26p+6, -0x1p+0, 0x1.05c20715fc6dcp+4, 0x1.170c82f344e42p+6}},
+    {{0x1.8380828790bd8p+6, -0x1.fa7c5e58c0bp+0, -0x1.44f154834adfp+5, 0x1.e776e61c851d6p+5},
+     true,
+     {0x1.7af2c26b43628p+6, -0x1p+0, -0x1p+0, 0x1.5671a9c4eeffdp+5}},
+    {{-0x1.d6160a73d27dp+3, 0x1.0c662a9c66fb8p+7, 0x1.021a52c8beae3p+7, -0x1.ddd3156d84009p+5},
+     true,
+     {0x1.40b7acf72a08p+1, 0x1.bcp+6, 0x1.5615f04f50193p+6, -0x1p+0}},
+    {{-0x1.bb7e214d488b8p+3, 0x1.c3c0d7ee94da8p+6, 0x1.ea28d9663b252p+6, 0x1.4e06c1bd34a25p+7},
+     false,
+     {}},
+    {{0x1.be89b7bdde3c4p+5, 0x1.9357c822d835ap+5, 0x1.5b0f0019acdc8p+6, -0x1.3763d34530c4cp+5},
+     true,
+     {0x1.be89b7bdde3c4p+5, 0x1.9357c822d835ap+5, 0x1.268329a197b52p+6, -0x1p+0}},
+    {{0x1.2f83dda50ac74p+6, -0x1.7fff5e29cf446p+4, -0x1.dc34ae8e4fb18p+4, -0x1.461dcba8e0698p+4},
+     false,
+     {}},
+    {{0x1.0e03a19bcd3bp+7, -0x1.86761f33f9b72p+5, -0x1.7da8195c99306p+5, 0x1.dd52f1a33691cp+6},
+     true,
+     {0x1.4c386ada4dbe3p+6, -0x1p+0, -0x1p+0, 0x1.31663d2758235p+6}},
+    {{0x1.37d1e8e1d2cd4p+4, 0x1.d1c61f420fcc4p+6, 0x1.177870acc3214p+6, 0x1.23d409a75bep+1},
+     true,
+     {0x1.5e410ded03446p+4, 0x1.bcp+6, 0x1.177870acc3214p+6, 0x1.23d409a75bep+1}},
+    {{0x1.ec629e1a8ca5ep+6, -0x1.c9ccff67d7446p+5, -0x1.7c0ef63c14db4p+5, -0x1.0f4040bd1c424p+5},
+     false,
+     {}},
+    {{-0x1.fdd53ec266fdbp+4, 0x1.2c0d743e996ap+1, 0x1.8c9d3e0a816p-2, 0x1.a9da80e034b8p+5},
+     true,
+     {-0x1p+0, 0x1.98579162b46ep+5, 0x1.8c9d3e0a816p-2, 0x1.a9da80e034b8p+5}},
+};
+
 bool InClipRectangle(double value) {
     return value >= kClipMin && value <= kClipMax;
 }
@@ -58,6 +186,8 @@ private slots:
     void valueY();
     void clipKeepsInsideSegments_data();
     void clipKeepsInsideSegments();
+    void clipOrdinarySegments_data();
+    void clipOrdinarySegments();
     void clipCutsOnTheSameLine_data();
     void clipCutsOnTheSameLine();
     void clipDropsSegments_data();
@@ -223,6 +353,26 @@ void TestPlotGeometry::clipKeepsInsideSegments() {
     QVERIFY2(std::memcmp(&*kept, &line, sizeof line) == 0, Describe(*kept));
 }
 
+void TestPlotGeometry::clipOrdinarySegments_data() {
+    QTest::addColumn<PlotLine>("line");
+    QTest::addColumn<std::optional<PlotLine>>("expected");
+    for (const RecordedClip& recorded : kRecordedClips) {
+        QTest::newRow(Describe(recorded.line).constData())
+            << recorded.line
+            << (recorded.kept ? std::optional<PlotLine>(recorded.clipped) : std::nullopt);
+    }
+}
+
+void TestPlotGeometry::clipOrdinarySegments() {
+    QFETCH(PlotLine, line);
+    QFETCH(std::optional<PlotLine>, expected);
+    const std::optional<PlotLine> kept = ClipToPlotExtent(line);
+    QCOMPARE(kept.has_value(), expected.has_value());
+    if (kept) {
+        QVERIFY2(std::memcmp(&*kept, &*expected, sizeof *kept) == 0, Describe(*kept));
+    }
+}
+
 void TestPlotGeometry::clipCutsOnTheSameLine_data() {
     QTest::addColumn<PlotLine>("line");
     QTest::addColumn<PlotLine>("expected");
@@ -238,6 +388,28 @@ void TestPlotGeometry::clipCutsOnTheSameLine_data() {
         << PlotLine{30, 50, 30.1, 1e300} << PlotLine{30, 50, 30, 111};
     QTest::newRow("ends beyond the range of differences")
         << PlotLine{0, -1.7e308, 100, 1.7e308} << PlotLine{50, -1, 50, 111};
+    // Cuts so near an end, as a fraction of the segment, that the fraction rounds to 0 or 1.
+    QTest::newRow("on the left edge, from far below")
+        << PlotLine{-1, -1.74e100, -1, 1e6} << PlotLine{-1, -1, -1, 111};
+    QTest::newRow("on the left edge, to far below")
+        << PlotLine{-1, 1e6, -1, -1.74e100} << PlotLine{-1, 111, -1, -1};
+    QTest::newRow("horizontal, from far left")
+        << PlotLine{-1e300, 5, 1e6, 5} << PlotLine{-1, 5, 111, 5};
+    QTest::newRow("horizontal, to far left")
+        << PlotLine{1e6, 5, -1e300, 5} << PlotLine{111, 5, -1, 5};
+    QTest::newRow("an ulp below the bottom, to far above")
+        << PlotLine{5, std::nextafter(-1.0, -2.0), 5, 1.7e308} << PlotLine{5, -1, 5, 111};
+    QTest::newRow("far below, to an ulp above the top")
+        << PlotLine{5, -1.7e308, 5, std::nextafter(111.0, 112.0)} << PlotLine{5, -1, 5, 111};
+    QTest::newRow("from far off, ending inside")
+        << PlotLine{-1e300, -1e300, 50, 60} << PlotLine{-1, 9, 50, 60};
+    // Cuts far from the end they are worked out from, which would be off by its rounding.
+    QTest::newRow("from 1e13 on the diagonal, ending inside")
+        << PlotLine{1e13, 1e13, 0.001, 0} << PlotLine{111, 110.999, 0.001, 0};
+    QTest::newRow("from 1e13 steeply, ending inside")
+        << PlotLine{1e13, 1.5e13, 50, 50} << PlotLine{90.6666666665989, 111, 50, 50};
+    QTest::newRow("rising from far below, ending above")
+        << PlotLine{50, -1e300, 50.5, 1e3} << PlotLine{50.5, -1, 50.5, 111};
 }
 
 void TestPlotGeometry::clipCutsOnTheSameLine() {
@@ -269,6 +441,11 @@ void TestPlotGeometry::clipDropsSegments_data() {
     QTest::newRow("vertical, left of the box") << PlotLine{-2, 0, -2, 100};
     QTest::newRow("past the corner") << PlotLine{105, 120, 120, 105};
     QTest::newRow("a point outside") << PlotLine{50, 1e308, 50, 1e308};
+    QTest::newRow("an ulp below the bottom, from far below")
+        << PlotLine{111, -1.7976931348623157e308, 0.78, std::nextafter(-1.0, -2.0)};
+    QTest::newRow("from far off, past the top left corner") << PlotLine{-1e300, -1e300, -0.5, 113};
+    QTest::newRow("from far off, past the bottom right corner")
+        << PlotLine{1e300, 1e300, 113, -0.5};
 }
 
 void TestPlotGeometry::clipDropsSegments() {

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -324,11 +326,11 @@ private slots:
                                           << "10.0E+00"
                                           << "225.08E-01"
                                           << "112.54E-01";
-        QTest::newRow("z so large that K cancels") << ItalianLocale() << "1e5"
-                                                   << "1000"
-                                                   << "10"
-                                                   << "n.d."
-                                                   << "n.d.";
+        QTest::newRow("large z, no cancellation in K") << ItalianLocale() << "1e5"
+                                                       << "1000"
+                                                       << "10"
+                                                       << "795.77E-12"
+                                                       << "795.77E-02";
         QTest::newRow("R beyond the range") << EnglishLocale() << "0.707106781"
                                             << "1000"
                                             << "1e999"
@@ -471,6 +473,49 @@ private slots:
         fixture.click("Command1");
         QCOMPARE(fixture.caption("Label13"), QStringLiteral("n.d."));
         QCOMPARE(tooltips(), none);
+    // A text beyond the 32767 characters of a default QLineEdit reaches the check and the
+    // reading whole, pasted from the clipboard or inserted as typing does.
+    void longPastedText_data() {
+        QTest::addColumn<bool>("fromClipboard");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("c1");
+        QTest::addColumn<QString>("c2");
+        // 10^5 - 10^-99985: z = 1e5 once read.
+        const QString nearly1e5 = QString(99990, '9') + "e-99985";
+        QTest::newRow("about 1e5 in 99997 characters, pasted")
+            << true << nearly1e5 << QStringList() << "795.77E-12"
+            << "795.77E-02";
+        QTest::newRow("about 1e5 in 99997 characters, inserted")
+            << false << nearly1e5 << QStringList() << "795.77E-12"
+            << "795.77E-02";
+        QTest::newRow("a letter after 40000 digits")
+            << true << QString(40000, '1') + "x" << QStringList{Q(messages::kZ.invalid)} << "prima"
+            << "ancora";
+    }
+    void longPastedText() {
+        QFETCH(bool, fromClipboard);
+        QFETCH(QString, pasted);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, c1);
+        QFETCH(QString, c2);
+        Form1Fixture fixture;
+        ApplyEdits(fixture, {"Text1=", "Text2=1000", "Text4=10"});
+        fixture.control<QLabel>("Label13")->setText("prima");
+        fixture.control<QLabel>("Label19")->setText("ancora");
+        QLineEdit* box = fixture.box("Text1");
+        if (fromClipboard) {
+            QGuiApplication::clipboard()->setText(pasted);
+            box->paste();
+        } else {
+            box->insert(pasted);
+        }
+        QCOMPARE(box->text().size(), pasted.size());
+        QVERIFY(box->text() == pasted);
+        fixture.click("Command1");
+        QCOMPARE(Captured(fixture), messages);
+        QCOMPARE(fixture.caption("Label13"), c1);
+        QCOMPARE(fixture.caption("Label19"), c2);
     }
 
     void suggestResistance_data() {

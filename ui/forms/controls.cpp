@@ -16,6 +16,7 @@
 #include <QStylePainter>
 
 #include <cmath>
+#include <limits>
 
 namespace forms {
 
@@ -120,6 +121,9 @@ QLabel* MakeOutputLabel(QWidget* parent, const QString& name, const TwipsRect& r
 QLineEdit* MakeTextBox(QWidget* parent, const QString& name, const TwipsRect& rect,
                        const QString& text) {
     auto* box = new QLineEdit(text, parent);
+    // QLineEdit would silently cut a text beyond 32767 characters, so that the check and the
+    // reading of the field saw another number than the one pasted; it holds any length.
+    box->setMaxLength(std::numeric_limits<int>::max());
     Place(box, name, rect);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box->setTextMargins(0, 0, 0, 0);

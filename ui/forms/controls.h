@@ -64,7 +64,8 @@ protected:
 // bold, black text, empty at start.
 QLabel* MakeOutputLabel(QWidget* parent, const QString& name, const TwipsRect& rect);
 
-// An input field: right-aligned, 8.25 pt bold, black text on white, holding text.
+// An input field: right-aligned, 8.25 pt bold, black text on white, holding text; it takes a
+// typed or pasted text of any length whole.
 QLineEdit* MakeTextBox(QWidget* parent, const QString& name, const TwipsRect& rect,
                        const QString& text);
 
