@@ -424,7 +424,7 @@ private slots:
             << QString::fromUtf8("Coppia E24 C1 = 39 nF, C2 = 10 nF con R = 10 kohm: frequenza "
                                  "naturale f0 = 805.91 Hz, ζ = 0.5064, ft = 1019.3 Hz");
         QTest::newRow("n.d.: no tooltip")
-            << ItalianLocale() << "1e5" << QString() << QString() << QString();
+            << ItalianLocale() << "1e200" << QString() << QString() << QString();
         QTest::newRow("negative design: no tooltip")
             << ItalianLocale() << "-0.5" << QString() << QString() << QString();
     }
@@ -469,10 +469,12 @@ private slots:
         fixture.click("Command1");
         QCOMPARE(Captured(fixture), QStringList{Q(messages::kZeroZ)});
         QCOMPARE(tooltips(), designed);
-        fixture.setText("Text1", "1e5");
+        fixture.setText("Text1", "1e200");
         fixture.click("Command1");
         QCOMPARE(fixture.caption("Label13"), QStringLiteral("n.d."));
         QCOMPARE(tooltips(), none);
+    }
+
     // A text beyond the 32767 characters of a default QLineEdit reaches the check and the
     // reading whole, pasted from the clipboard or inserted as typing does.
     void longPastedText_data() {
