@@ -30,10 +30,12 @@ void MoveMouse(PlotForm& window, QPointF inner) {
 void BM_ComputeResponse(benchmark::State& run) {
     AnalysisState state;
     StoreExampleCircuit(state, 1000);
-    const double f = 1000;
+    const Circuit circuit = CircuitOf(state);
+    double f = 1000;
     for (auto _ : run) {
-        ComputeResponse(state, f, state.Avo, state.Fc, state.C1, state.C2, state.R1, state.R2);
-        benchmark::DoNotOptimize(state.Magnitude);
+        benchmark::DoNotOptimize(f);
+        const Response response = ComputeResponse(circuit, f);
+        benchmark::DoNotOptimize(response);
     }
 }
 BENCHMARK(BM_ComputeResponse);
@@ -59,8 +61,7 @@ void BM_FixedRangePlotCommand(benchmark::State& run) {
         state.CustomRange = 0;
         windows.Window(3).Picture().Clear();
         state.DecadeCount = 3;
-        PlotFixedRange(state, windows, state.Freq, state.Fc, state.Avo, state.SampleCount, state.C1,
-                       state.C2, state.R1, state.R2);
+        PlotFixedRange(state, windows, CircuitOf(state), state.SampleCount);
         LabelFixedAxes(state, windows, forms::DecimalSeparator());
         QCoreApplication::processEvents();
     }

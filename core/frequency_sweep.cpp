@@ -18,12 +18,14 @@ void SweepResponse(AnalysisState& state) {
     const auto size = static_cast<std::size_t>(n) + 3;
     state.MagnitudeSamples.assign(size, 0.0);
     state.PhaseSamples.assign(size, 0.0);
+    const Circuit circuit = CircuitOf(state);
     for (std::int32_t i = 0; i <= n + 1; ++i) {
         state.Freq = std::pow(10.0, static_cast<double>(6 * i) / static_cast<double>(n));
-        ComputeResponse(state, state.Freq, state.Avo, state.Fc, state.C1, state.C2, state.R1,
-                        state.R2);
-        state.MagnitudeSamples[static_cast<std::size_t>(i)] = state.Magnitude;
-        state.PhaseSamples[static_cast<std::size_t>(i)] = state.PhaseDeg;
+        const Response response = ComputeResponse(circuit, state.Freq);
+        state.Magnitude = response.Magnitude;
+        state.PhaseDeg = response.PhaseDeg;
+        state.MagnitudeSamples[static_cast<std::size_t>(i)] = response.Magnitude;
+        state.PhaseSamples[static_cast<std::size_t>(i)] = response.PhaseDeg;
     }
     state.MaxMagnitude = state.MagnitudeSamples[0];
     for (std::size_t i = 0; i <= static_cast<std::size_t>(n); ++i) {

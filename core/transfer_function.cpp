@@ -46,9 +46,9 @@ Complex OpenLoopGain(double f, double Fc, double Avo) {
     return ComplexDivide({Fc, 0}, {Fc / Avo, f});
 }
 
-Complex FeedbackTransfer(double f, const Circuit& circuit, Complex network) {
+Complex FeedbackTransfer(double f, double R1, double C1, Complex network) {
     const double w = f * kTwoPi;
-    return ComplexDivide({0, circuit.R1 * (circuit.C1 * w)}, network);
+    return ComplexDivide({0, R1 * (C1 * w)}, network);
 }
 
 Complex ClosedLoopGain(const Circuit& circuit, double f) {
@@ -56,7 +56,7 @@ Complex ClosedLoopGain(const Circuit& circuit, double f) {
     const Complex forward = ForwardTransfer(network);
     const Complex gain = OpenLoopGain(f, circuit.Fc, circuit.Avo);
     const Complex inverseGain = ComplexDivide({1, 0}, gain);
-    const Complex feedback = FeedbackTransfer(f, circuit, network);
+    const Complex feedback = FeedbackTransfer(f, circuit.R1, circuit.C1, network);
     return ComplexDivide(forward,
                          {(1 + inverseGain.Re) - feedback.Re, inverseGain.Im - feedback.Im});
 }
@@ -74,11 +74,4 @@ Response ResponseOf(Complex gain) {
 
 Response ComputeResponse(const Circuit& circuit, double f) {
     return ResponseOf(ClosedLoopGain(circuit, f));
-}
-
-void ComputeResponse(AnalysisState& state, const double& f, const double& Avo, const double& Fc,
-                     const double& C1, const double& C2, const double& R1, const double& R2) {
-    const Response response = ComputeResponse(Circuit{R1, R2, C1, C2, Avo, Fc}, f);
-    state.Magnitude = response.Magnitude;
-    state.PhaseDeg = response.PhaseDeg;
 }

@@ -52,7 +52,7 @@ Complex ForwardTransfer(Complex network);
 Complex OpenLoopGain(double f, double Fc, double Avo);
 
 // Q = j w R1 C1 / D: the transfer from the output to the + input with the input held at zero.
-Complex FeedbackTransfer(double f, const Circuit& circuit, Complex network);
+Complex FeedbackTransfer(double f, double R1, double C1, Complex network);
 
 // G = P / ((1 + 1/A) - Q), every step in the order of operations the program has always used.
 Complex ClosedLoopGain(const Circuit& circuit, double f);
@@ -63,7 +63,3 @@ Response ResponseOf(Complex gain);
 
 // The transfer function: ResponseOf(ClosedLoopGain(circuit, f)).
 Response ComputeResponse(const Circuit& circuit, double f);
-
-// The same for the components of the same names, into Magnitude and PhaseDeg of state.
-void ComputeResponse(AnalysisState& state, const double& f, const double& Avo, const double& Fc,
-                     const double& C1, const double& C2, const double& R1, const double& R2);

@@ -44,14 +44,12 @@ std::vector<PlotLine> CurveSegments(const std::vector<double>& samples, std::int
 }
 
 template <typename SampleFrequency>
-void PlotRange(AnalysisState& state, PlotPicture& picture, int decadeCount, double& Freq,
-               const double& Fc, const double& Avo, const std::int32_t& SampleCount,
-               const double& C1, const double& C2, const double& R1, const double& R2,
-               SampleFrequency sampleFrequency) {
+void PlotRange(AnalysisState& state, PlotPicture& picture, int decadeCount, const Circuit& circuit,
+               std::int32_t sampleCount, SampleFrequency sampleFrequency) {
     picture.SetScale(kPlotScaleLeft, kPlotScaleTop, kPlotScaleRight, kPlotScaleBottom);
     DrawTicks(picture, decadeCount);
 
-    const std::int32_t n = SampleCount;
+    const std::int32_t n = sampleCount;
     if (!HasSweepGrid(n)) {
         // N below 1 has no grid (N = 0 would divide 0 by 0), and N beyond the largest count
         // the program serves is refused by the commands: no samples and no curves, only the
@@ -65,10 +63,9 @@ void PlotRange(AnalysisState& state, PlotPicture& picture, int decadeCount, doub
     state.PlotMagnitudes.assign(size, 0.0);
     state.PlotPhases.assign(size, 0.0);
     for (std::int32_t i = 0; i <= n + 1; ++i) {
-        Freq = sampleFrequency(i, n);
-        ComputeResponse(state, Freq, Avo, Fc, C1, C2, R1, R2);
-        state.PlotMagnitudes[static_cast<std::size_t>(i)] = state.Magnitude;
-        state.PlotPhases[static_cast<std::size_t>(i)] = state.PhaseDeg;
+        const Response response = ComputeResponse(circuit, sampleFrequency(i, n));
+        state.PlotMagnitudes[static_cast<std::size_t>(i)] = response.Magnitude;
+        state.PlotPhases[static_cast<std::size_t>(i)] = response.PhaseDeg;
     }
 
     SweepResponse(state);
@@ -91,22 +88,20 @@ void PlotRange(AnalysisState& state, PlotPicture& picture, int decadeCount, doub
 
 } // namespace
 
-void PlotFixedRange(AnalysisState& state, PlotWindowSet& windows, double& Freq, const double& Fc,
-                    const double& Avo, const std::int32_t& SampleCount, const double& C1,
-                    const double& C2, const double& R1, const double& R2) {
+void PlotFixedRange(AnalysisState& state, PlotWindowSet& windows, const Circuit& circuit,
+                    std::int32_t sampleCount) {
     const int k = state.DecadeCount;
     if (!HasWindow(k)) {
         return; // no window shows this many decades
     }
     PlotWindowSurface& window = windows.Window(k);
     window.Show();
-    PlotRange(state, window.Picture(), k, Freq, Fc, Avo, SampleCount, C1, C2, R1, R2,
+    PlotRange(state, window.Picture(), k, circuit, sampleCount,
               [k](std::int32_t i, std::int32_t n) { return FixedSampleFrequency(i, k, n); });
 }
 
-void PlotCustomRange(AnalysisState& state, PlotWindowSet& windows, double& Freq, const double& Fc,
-                     const double& Avo, const std::int32_t& SampleCount, const double& C1,
-                     const double& C2, const double& R1, const double& R2) {
+void PlotCustomRange(AnalysisState& state, PlotWindowSet& windows, const Circuit& circuit,
+                     std::int32_t sampleCount) {
     state.DecadeCount = static_cast<std::int16_t>(state.HighDecade - state.LowDecade);
     const int k = state.DecadeCount;
     if (!HasWindow(k)) {
@@ -116,7 +111,7 @@ void PlotCustomRange(AnalysisState& state, PlotWindowSet& windows, double& Freq,
     PlotWindowSurface& window = windows.Window(k);
     window.Picture().Clear();
     window.Show();
-    PlotRange(state, window.Picture(), k, Freq, Fc, Avo, SampleCount, C1, C2, R1, R2,
+    PlotRange(state, window.Picture(), k, circuit, sampleCount,
               [k, lowDecade](std::int32_t i, std::int32_t n) {
                   return CustomSampleFrequency(i, k, n, lowDecade);
               });

@@ -523,8 +523,9 @@ bool Form1::readVerificationInputs(bool withFrequency) {
 void Form1::calculateResponse() {
     if (!readVerificationInputs(true))
         return;
-    ComputeResponse(m_state, m_state.Freq, m_state.Avo, m_state.Fc, m_state.C1, m_state.C2,
-                    m_state.R1, m_state.R2);
+    const Response response = ComputeResponse(CircuitOf(m_state), m_state.Freq);
+    m_state.Magnitude = response.Magnitude;
+    m_state.PhaseDeg = response.PhaseDeg;
     m_label35->setText(formatted(m_state.Magnitude, patterns::kTwoDecimals));
     m_label44->setText(formatted(m_state.PhaseDeg, patterns::kTwoDecimals));
     // N of 0 or below has no sweep grid: the largest modulus is NaN and shows as "n.d.".
@@ -546,8 +547,7 @@ void Form1::runFixedRangePlot() {
     m_state.DecadeCount = static_cast<std::int16_t>(decadeCount);
     if (!readVerificationInputs(false) || !m_plotWindows)
         return;
-    PlotFixedRange(m_state, *m_plotWindows, m_state.Freq, m_state.Fc, m_state.Avo,
-                   m_state.SampleCount, m_state.C1, m_state.C2, m_state.R1, m_state.R2);
+    PlotFixedRange(m_state, *m_plotWindows, CircuitOf(m_state), m_state.SampleCount);
     LabelFixedAxes(m_state, *m_plotWindows, forms::DecimalSeparator());
 }
 
@@ -582,7 +582,6 @@ void Form1::runCustomRangePlot() {
     }
     if (!readVerificationInputs(false) || !m_plotWindows)
         return;
-    PlotCustomRange(m_state, *m_plotWindows, m_state.Freq, m_state.Fc, m_state.Avo,
-                    m_state.SampleCount, m_state.C1, m_state.C2, m_state.R1, m_state.R2);
+    PlotCustomRange(m_state, *m_plotWindows, CircuitOf(m_state), m_state.SampleCount);
     LabelCustomAxes(m_state, *m_plotWindows, forms::DecimalSeparator());
 }

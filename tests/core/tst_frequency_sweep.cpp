@@ -26,11 +26,8 @@ void CopyInputs(const AnalysisState& from, AnalysisState& to) {
     to.SampleCount = from.SampleCount;
 }
 
-double ResponseAt(double f, const AnalysisState& circuit, double AnalysisState::*result) {
-    AnalysisState fresh;
-    ComputeResponse(fresh, f, circuit.Avo, circuit.Fc, circuit.C1, circuit.C2, circuit.R1,
-                    circuit.R2);
-    return fresh.*result;
+double ResponseAt(double f, const AnalysisState& circuit, double Response::*result) {
+    return ComputeResponse(CircuitOf(circuit), f).*result;
 }
 
 // Everything of a sweep that the user can see, compared exactly: the memo must give the very
@@ -93,7 +90,7 @@ void TestFrequencySweep::exampleSweep() {
     COMPARE_DOUBLE(state.Freq, lastFreq, 1e-13);
     COMPARE_DOUBLE(state.Magnitude, state.MagnitudeSamples[size - 2], 0);
     COMPARE_DOUBLE(state.PhaseDeg, state.PhaseSamples[size - 2], 0);
-    COMPARE_DOUBLE(state.Magnitude, ResponseAt(state.Freq, state, &AnalysisState::Magnitude), 0);
+    COMPARE_DOUBLE(state.Magnitude, ResponseAt(state.Freq, state, &Response::Magnitude), 0);
     if (sampleCount == 1000) {
         COMPARE_DOUBLE_ABS(state.Freq, 1013911.39, 0.005);
     }
@@ -136,16 +133,15 @@ void TestFrequencySweep::sampleFrequencies() {
     for (std::int32_t i = 0; i <= sampleCount + 1; ++i) {
         const double f = std::pow(10.0, 6.0 * i / sampleCount);
         const auto index = static_cast<std::size_t>(i);
-        COMPARE_DOUBLE(state.MagnitudeSamples[index],
-                       ResponseAt(f, state, &AnalysisState::Magnitude), 1e-12);
-        COMPARE_DOUBLE(state.PhaseSamples[index], ResponseAt(f, state, &AnalysisState::PhaseDeg),
+        COMPARE_DOUBLE(state.MagnitudeSamples[index], ResponseAt(f, state, &Response::Magnitude),
                        1e-12);
+        COMPARE_DOUBLE(state.PhaseSamples[index], ResponseAt(f, state, &Response::PhaseDeg), 1e-12);
     }
     if (sampleCount == 6) {
         const double decades[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
         for (std::size_t i = 0; i < std::size(decades); ++i) {
             COMPARE_DOUBLE(state.MagnitudeSamples[i],
-                           ResponseAt(decades[i], state, &AnalysisState::Magnitude), 1e-12);
+                           ResponseAt(decades[i], state, &Response::Magnitude), 1e-12);
         }
         COMPARE_DOUBLE(state.Freq, 1e7, 1e-15);
     }
@@ -254,7 +250,9 @@ void TestFrequencySweep::memoMatchesFreshSweep() {
     memo.Run(state);
 
     state.Freq = 1000; // as the verification command evaluates the frequency typed
-    ComputeResponse(state, state.Freq, state.Avo, state.Fc, state.C1, state.C2, state.R1, state.R2);
+    const Response response = ComputeResponse(CircuitOf(state), state.Freq);
+    state.Magnitude = response.Magnitude;
+    state.PhaseDeg = response.PhaseDeg;
     switch (change) {
     case ChangedInput::Nothing:
         break;

@@ -15,10 +15,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct Circuit {
-    double R1, R2, C1, C2, Avo, Fc; // ohm, farad, plain ratio, Hz
-};
-
 // The example stage: z = 0.707, ft = 1 kHz with R = 10 kohm, on an amplifier of 200000 and
 // 3 MHz.
 constexpr Circuit kExample{10000, 10000, 22.508e-9, 11.254e-9, 200000, 3e6};
@@ -34,13 +30,11 @@ void Store(AnalysisState& state, const Circuit& circuit, std::int32_t sampleCoun
 }
 
 void PlotFixed(AnalysisState& state, RecordingWindowSet& windows) {
-    PlotFixedRange(state, windows, state.Freq, state.Fc, state.Avo, state.SampleCount, state.C1,
-                   state.C2, state.R1, state.R2);
+    PlotFixedRange(state, windows, CircuitOf(state), state.SampleCount);
 }
 
 void PlotCustom(AnalysisState& state, RecordingWindowSet& windows) {
-    PlotCustomRange(state, windows, state.Freq, state.Fc, state.Avo, state.SampleCount, state.C1,
-                    state.C2, state.R1, state.R2);
+    PlotCustomRange(state, windows, CircuitOf(state), state.SampleCount);
 }
 
 std::vector<PlotLine> ExpectedTicks(int decadeCount) {
@@ -66,10 +60,8 @@ bool Drawable(const PlotLine& line) {
 
 // |Vo/Vi| and phase of the circuit at f, evaluated on a state of their own.
 std::pair<double, double> ResponseAt(const Circuit& circuit, double frequency) {
-    AnalysisState probe;
-    ComputeResponse(probe, frequency, circuit.Avo, circuit.Fc, circuit.C1, circuit.C2, circuit.R1,
-                    circuit.R2);
-    return {probe.Magnitude, probe.PhaseDeg};
+    const Response response = ComputeResponse(circuit, frequency);
+    return {response.Magnitude, response.PhaseDeg};
 }
 
 } // namespace

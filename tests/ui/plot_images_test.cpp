@@ -127,15 +127,13 @@ void PlotImagesTest::recordedPictures() {
     if (range == Range::Fixed) {
         state.DecadeCount = static_cast<std::int16_t>(first);
         windows.Window(first).Picture().Clear();
-        PlotFixedRange(state, windows, state.Freq, state.Fc, state.Avo, state.SampleCount, state.C1,
-                       state.C2, state.R1, state.R2);
+        PlotFixedRange(state, windows, CircuitOf(state), state.SampleCount);
     } else {
         state.CustomRange = 1;
         state.LowDecade = static_cast<std::int16_t>(first);
         state.HighDecade = static_cast<std::int16_t>(second);
         decadeCount = second - first;
-        PlotCustomRange(state, windows, state.Freq, state.Fc, state.Avo, state.SampleCount,
-                        state.C1, state.C2, state.R1, state.R2);
+        PlotCustomRange(state, windows, CircuitOf(state), state.SampleCount);
     }
 
     const QImage& image = windows.form(decadeCount).plotBox()->image();
