@@ -61,7 +61,7 @@ void BM_FixedRangePlotCommand(benchmark::State& run) {
         state.CustomRange = 0;
         windows.Window(3).Picture().Clear();
         state.DecadeCount = 3;
-        PlotFixedRange(state, windows, CircuitOf(state), state.SampleCount);
+        PlotFixedRange(state, windows.memo(), windows, CircuitOf(state), state.SampleCount);
         LabelFixedAxes(state, windows, forms::DecimalSeparator());
         QCoreApplication::processEvents();
     }

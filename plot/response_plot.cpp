@@ -43,9 +43,12 @@ std::vector<PlotLine> CurveSegments(const std::vector<double>& samples, std::int
     return segments;
 }
 
+// The plotted samples: copied from the sweep where they lie on its grid, 10^(6 i / N) Hz
+// (sweepGrid), else evaluated at sampleFrequency(i, N).
 template <typename SampleFrequency>
-void PlotRange(AnalysisState& state, PlotPicture& picture, int decadeCount, const Circuit& circuit,
-               std::int32_t sampleCount, SampleFrequency sampleFrequency) {
+void PlotRange(AnalysisState& state, SweepMemo& memo, PlotPicture& picture, int decadeCount,
+               const Circuit& circuit, std::int32_t sampleCount, bool sweepGrid,
+               SampleFrequency sampleFrequency) {
     picture.SetScale(kPlotScaleLeft, kPlotScaleTop, kPlotScaleRight, kPlotScaleBottom);
     DrawTicks(picture, decadeCount);
 
@@ -56,19 +59,24 @@ void PlotRange(AnalysisState& state, PlotPicture& picture, int decadeCount, cons
         // ticks. The sweep still runs, so that the maxima say "no value".
         state.PlotMagnitudes.clear();
         state.PlotPhases.clear();
-        SweepResponse(state);
+        memo.Run(state);
         return;
     }
-    const auto size = static_cast<std::size_t>(n) + 3;
-    state.PlotMagnitudes.assign(size, 0.0);
-    state.PlotPhases.assign(size, 0.0);
-    for (std::int32_t i = 0; i <= n + 1; ++i) {
-        const Response response = ComputeResponse(circuit, sampleFrequency(i, n));
-        state.PlotMagnitudes[static_cast<std::size_t>(i)] = response.Magnitude;
-        state.PlotPhases[static_cast<std::size_t>(i)] = response.PhaseDeg;
+    memo.Run(state);
+    if (sweepGrid) {
+        // The same frequencies, from the same expression, give the same samples.
+        state.PlotMagnitudes = state.MagnitudeSamples;
+        state.PlotPhases = state.PhaseSamples;
+    } else {
+        const auto size = static_cast<std::size_t>(n) + 3;
+        state.PlotMagnitudes.assign(size, 0.0);
+        state.PlotPhases.assign(size, 0.0);
+        for (std::int32_t i = 0; i <= n + 1; ++i) {
+            const Response response = ComputeResponse(circuit, sampleFrequency(i, n));
+            state.PlotMagnitudes[static_cast<std::size_t>(i)] = response.Magnitude;
+            state.PlotPhases[static_cast<std::size_t>(i)] = response.PhaseDeg;
+        }
     }
-
-    SweepResponse(state);
 
     // A full scale of 0 or one that is not a number (no sweep, a circuit without a value) has
     // no curve; each curve is left out on its own.
@@ -88,20 +96,21 @@ void PlotRange(AnalysisState& state, PlotPicture& picture, int decadeCount, cons
 
 } // namespace
 
-void PlotFixedRange(AnalysisState& state, PlotWindowSet& windows, const Circuit& circuit,
-                    std::int32_t sampleCount) {
+void PlotFixedRange(AnalysisState& state, SweepMemo& memo, PlotWindowSet& windows,
+                    const Circuit& circuit, std::int32_t sampleCount) {
     const int k = state.DecadeCount;
     if (!HasWindow(k)) {
         return; // no window shows this many decades
     }
     PlotWindowSurface& window = windows.Window(k);
     window.Show();
-    PlotRange(state, window.Picture(), k, circuit, sampleCount,
+    // FixedSampleFrequency(i, 6, N) is the sweep's 10^(6 i / N).
+    PlotRange(state, memo, window.Picture(), k, circuit, sampleCount, k == 6,
               [k](std::int32_t i, std::int32_t n) { return FixedSampleFrequency(i, k, n); });
 }
 
-void PlotCustomRange(AnalysisState& state, PlotWindowSet& windows, const Circuit& circuit,
-                     std::int32_t sampleCount) {
+void PlotCustomRange(AnalysisState& state, SweepMemo& memo, PlotWindowSet& windows,
+                     const Circuit& circuit, std::int32_t sampleCount) {
     state.DecadeCount = static_cast<std::int16_t>(state.HighDecade - state.LowDecade);
     const int k = state.DecadeCount;
     if (!HasWindow(k)) {
@@ -111,7 +120,8 @@ void PlotCustomRange(AnalysisState& state, PlotWindowSet& windows, const Circuit
     PlotWindowSurface& window = windows.Window(k);
     window.Picture().Clear();
     window.Show();
-    PlotRange(state, window.Picture(), k, circuit, sampleCount,
+    // From 1 Hz over six decades the exponent is 0 + 6 i / N, the sweep's 6 i / N exactly.
+    PlotRange(state, memo, window.Picture(), k, circuit, sampleCount, k == 6 && lowDecade == 1,
               [k, lowDecade](std::int32_t i, std::int32_t n) {
                   return CustomSampleFrequency(i, k, n, lowDecade);
               });

@@ -260,10 +260,12 @@ QFont FontOf(const FontStyle& style) {
 
 } // namespace
 
-Form1::Form1(AnalysisState& state, PlotWindowSet* plotWindows, QWidget* parent)
+Form1::Form1(AnalysisState& state, PlotWindowSet* plotWindows, SweepMemo* memo, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
     , m_plotWindows(plotWindows)
+    , m_ownMemo(memo ? nullptr : std::make_unique<SweepMemo>())
+    , m_memo(memo ? *memo : *m_ownMemo)
     , m_show(forms::MessageBoxFunction(this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Passa basso con retroazione positiva e guadagno unitario"));
@@ -286,6 +288,8 @@ Form1::Form1(AnalysisState& state, PlotWindowSet* plotWindows, QWidget* parent)
     buildLayout();
     connectCommands();
 }
+
+Form1::~Form1() = default;
 
 void Form1::setMessageFunction(ShowMessage show) {
     m_show = std::move(show);
@@ -529,7 +533,7 @@ void Form1::calculateResponse() {
     m_label35->setText(formatted(m_state.Magnitude, patterns::kTwoDecimals));
     m_label44->setText(formatted(m_state.PhaseDeg, patterns::kTwoDecimals));
     // N of 0 or below has no sweep grid: the largest modulus is NaN and shows as "n.d.".
-    SweepResponse(m_state);
+    m_memo.Run(m_state);
     m_label50->setText(formatted(m_state.MaxMagnitude, patterns::kOneDecimal));
 }
 
@@ -547,7 +551,7 @@ void Form1::runFixedRangePlot() {
     m_state.DecadeCount = static_cast<std::int16_t>(decadeCount);
     if (!readVerificationInputs(false) || !m_plotWindows)
         return;
-    PlotFixedRange(m_state, *m_plotWindows, CircuitOf(m_state), m_state.SampleCount);
+    PlotFixedRange(m_state, m_memo, *m_plotWindows, CircuitOf(m_state), m_state.SampleCount);
     LabelFixedAxes(m_state, *m_plotWindows, forms::DecimalSeparator());
 }
 
@@ -582,6 +586,6 @@ void Form1::runCustomRangePlot() {
     }
     if (!readVerificationInputs(false) || !m_plotWindows)
         return;
-    PlotCustomRange(m_state, *m_plotWindows, CircuitOf(m_state), m_state.SampleCount);
+    PlotCustomRange(m_state, m_memo, *m_plotWindows, CircuitOf(m_state), m_state.SampleCount);
     LabelCustomAxes(m_state, *m_plotWindows, forms::DecimalSeparator());
 }

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -30,11 +31,13 @@ void Store(AnalysisState& state, const Circuit& circuit, std::int32_t sampleCoun
 }
 
 void PlotFixed(AnalysisState& state, RecordingWindowSet& windows) {
-    PlotFixedRange(state, windows, CircuitOf(state), state.SampleCount);
+    SweepMemo memo;
+    PlotFixedRange(state, memo, windows, CircuitOf(state), state.SampleCount);
 }
 
 void PlotCustom(AnalysisState& state, RecordingWindowSet& windows) {
-    PlotCustomRange(state, windows, CircuitOf(state), state.SampleCount);
+    SweepMemo memo;
+    PlotCustomRange(state, memo, windows, CircuitOf(state), state.SampleCount);
 }
 
 std::vector<PlotLine> ExpectedTicks(int decadeCount) {
@@ -79,6 +82,8 @@ private slots:
     void customRangeClearsFirst();
     void customRangeSampleFrequencies();
     void customRangeFromOneHertzIsTheFixedPlot();
+    void sixDecadeSamplesAreThoseEvaluated_data();
+    void sixDecadeSamplesAreThoseEvaluated();
     void openCases_data();
     void openCases();
     void thousandSamplesTakeMilliseconds();
@@ -283,6 +288,48 @@ void TestResponsePlot::customRangeFromOneHertzIsTheFixedPlot() {
     QCOMPARE(customWindows.Form(6).Calls().front().action, Action::Clear);
     QCOMPARE(customWindows.Form(6).AllLines(), fixedWindows.Form(6).AllLines());
     QCOMPARE(customState.PlotMagnitudes, fixedState.PlotMagnitudes);
+}
+
+void TestResponsePlot::sixDecadeSamplesAreThoseEvaluated_data() {
+    QTest::addColumn<bool>("custom");
+    QTest::addColumn<std::int32_t>("sampleCount");
+    for (const std::int32_t n : {1, 7, 777, 1000}) {
+        QTest::addRow("fixed, N %d", n) << false << n;
+        QTest::addRow("custom from 1 Hz, N %d", n) << true << n;
+    }
+}
+
+// Over six decades from 1 Hz the plot takes its samples from the sweep; they must be, bit for
+// bit, the responses at the plot's own frequencies.
+void TestResponsePlot::sixDecadeSamplesAreThoseEvaluated() {
+    QFETCH(bool, custom);
+    QFETCH(std::int32_t, sampleCount);
+    AnalysisState state;
+    Store(state, kExample, sampleCount);
+    RecordingWindowSet windows;
+    if (custom) {
+        state.LowDecade = 1;
+        state.HighDecade = 7;
+        PlotCustom(state, windows);
+    } else {
+        state.DecadeCount = 6;
+        PlotFixed(state, windows);
+    }
+
+    const auto n = static_cast<std::size_t>(sampleCount);
+    QCOMPARE(state.PlotMagnitudes.size(), n + 3);
+    QCOMPARE(state.PlotPhases.size(), n + 3);
+    const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
+    for (std::int32_t i = 0; i <= sampleCount + 1; ++i) {
+        const double f = custom ? CustomSampleFrequency(i, 6, sampleCount, 1)
+                                : FixedSampleFrequency(i, 6, sampleCount);
+        const Response response = ComputeResponse(kExample, f);
+        const auto index = static_cast<std::size_t>(i);
+        QCOMPARE(bits(state.PlotMagnitudes[index]), bits(response.Magnitude));
+        QCOMPARE(bits(state.PlotPhases[index]), bits(response.PhaseDeg));
+    }
+    QCOMPARE(bits(state.PlotMagnitudes[n + 2]), bits(0.0));
+    QCOMPARE(bits(state.PlotPhases[n + 2]), bits(0.0));
 }
 
 void TestResponsePlot::openCases_data() {

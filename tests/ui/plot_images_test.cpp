@@ -127,13 +127,13 @@ void PlotImagesTest::recordedPictures() {
     if (range == Range::Fixed) {
         state.DecadeCount = static_cast<std::int16_t>(first);
         windows.Window(first).Picture().Clear();
-        PlotFixedRange(state, windows, CircuitOf(state), state.SampleCount);
+        PlotFixedRange(state, windows.memo(), windows, CircuitOf(state), state.SampleCount);
     } else {
         state.CustomRange = 1;
         state.LowDecade = static_cast<std::int16_t>(first);
         state.HighDecade = static_cast<std::int16_t>(second);
         decadeCount = second - first;
-        PlotCustomRange(state, windows, CircuitOf(state), state.SampleCount);
+        PlotCustomRange(state, windows.memo(), windows, CircuitOf(state), state.SampleCount);
     }
 
     const QImage& image = windows.form(decadeCount).plotBox()->image();
