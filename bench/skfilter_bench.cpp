@@ -40,16 +40,40 @@ void BM_ComputeResponse(benchmark::State& run) {
 }
 BENCHMARK(BM_ComputeResponse);
 
+// threads 0: as many as the sweep chooses for N (all the machine has from
+// kParallelSweepSamples on).
 void BM_SweepResponse(benchmark::State& run) {
     AnalysisState state;
     StoreExampleCircuit(state, static_cast<std::int32_t>(run.range(0)));
+    SetSweepThreads(static_cast<int>(run.range(1)));
     for (auto _ : run) {
         SweepResponse(state);
         benchmark::DoNotOptimize(state.MaxMagnitude);
     }
+    SetSweepThreads(0);
     run.SetItemsProcessed(run.iterations() * (run.range(0) + 2));
+    run.counters["ns_per_point"] = benchmark::Counter(
+        static_cast<double>(run.range(0) + 2) * static_cast<double>(run.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_SweepResponse)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SweepResponse)
+    ->ArgNames({"N", "threads"})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({1000000, 1})
+    ->Args({1000000, 0})
+    ->Args({1000000, 2})
+    ->Args({1000000, 4})
+    ->Args({1000000, 8})
+    ->Args({20000, 1})
+    ->Args({20000, 2})
+    ->Args({20000, 0})
+    ->Args({50000, 1})
+    ->Args({50000, 0})
+    ->Args({10000, 1})
+    ->Args({10000, 3})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // "Grafico modulo e fase" for 1 Hz to 1 kHz without the field checks: clear Form4, draw the
 // plot, write the captions of all six windows, and let the window repaint.

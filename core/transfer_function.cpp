@@ -1,5 +1,6 @@
 #include "core/transfer_function.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -74,4 +75,24 @@ Response ResponseOf(Complex gain) {
 
 Response ComputeResponse(const Circuit& circuit, double f) {
     return ResponseOf(ClosedLoopGain(circuit, f));
+}
+
+void ComputeResponses(const Circuit& circuit, std::span<const double> frequencies,
+                      std::span<double> magnitudes, std::span<double> phases) {
+    // A few frequencies at a time, first all their gains, then the moduli and phases: the
+    // gains of several frequencies, each a long chain of dependent divisions, then proceed
+    // side by side instead of one after the other.
+    constexpr std::size_t kStage = 64;
+    Complex gains[kStage];
+    for (std::size_t first = 0; first < frequencies.size(); first += kStage) {
+        const std::size_t count = std::min(kStage, frequencies.size() - first);
+        for (std::size_t k = 0; k < count; ++k) {
+            gains[k] = ClosedLoopGain(circuit, frequencies[first + k]);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const Response response = ResponseOf(gains[k]);
+            magnitudes[first + k] = response.Magnitude;
+            phases[first + k] = response.PhaseDeg;
+        }
+    }
 }

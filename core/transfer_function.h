@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "core/analysis_state.h"
 
 // The transfer function G = Vo/Vi of the unity-gain Sallen-Key low-pass stage with an
@@ -63,3 +65,8 @@ Response ResponseOf(Complex gain);
 
 // The transfer function: ResponseOf(ClosedLoopGain(circuit, f)).
 Response ComputeResponse(const Circuit& circuit, double f);
+
+// ComputeResponse at every frequency of frequencies, into magnitudes and phases (each as long
+// as frequencies): the same results bit for bit, only sooner for many frequencies.
+void ComputeResponses(const Circuit& circuit, std::span<const double> frequencies,
+                      std::span<double> magnitudes, std::span<double> phases);

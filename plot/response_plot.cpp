@@ -71,11 +71,14 @@ void PlotRange(AnalysisState& state, SweepMemo& memo, PlotPicture& picture, int 
         const auto size = static_cast<std::size_t>(n) + 3;
         state.PlotMagnitudes.assign(size, 0.0);
         state.PlotPhases.assign(size, 0.0);
-        for (std::int32_t i = 0; i <= n + 1; ++i) {
-            const Response response = ComputeResponse(circuit, sampleFrequency(i, n));
-            state.PlotMagnitudes[static_cast<std::size_t>(i)] = response.Magnitude;
-            state.PlotPhases[static_cast<std::size_t>(i)] = response.PhaseDeg;
-        }
+        EvaluateSamples(
+            circuit, size - 1,
+            [n, &sampleFrequency](std::size_t first, std::span<double> frequencies) {
+                for (std::size_t k = 0; k < frequencies.size(); ++k) {
+                    frequencies[k] = sampleFrequency(static_cast<std::int32_t>(first + k), n);
+                }
+            },
+            state.PlotMagnitudes.data(), state.PlotPhases.data());
     }
 
     // A full scale of 0 or one that is not a number (no sweep, a circuit without a value) has

@@ -4,8 +4,9 @@
 
 #include "core/analysis_state.h"
 #include "core/frequency_sweep.h"
-#include "core/transfer_function.h"
 #include "plot/plot_surface.h"
+
+struct Circuit; // core/transfer_function.h
 
 // Plot coordinate system of Picture1: upper-left (0, 110), lower-right (110, 0); the data
 // area is 0 to 100 on both axes (plot/plot_geometry.h).

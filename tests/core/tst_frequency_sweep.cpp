@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "core/analysis_state.h"
 #include "core/frequency_sweep.h"
@@ -59,6 +61,8 @@ private slots:
     void memoMatchesFreshSweep();
     void memoSkipsUnchangedSweep();
     void memoAcrossMissingGrid();
+    void blockedMaximumIsTheFold_data();
+    void blockedMaximumIsTheFold();
 };
 
 void TestFrequencySweep::exampleSweep_data() {
@@ -333,6 +337,55 @@ void TestFrequencySweep::memoAcrossMissingGrid() {
     CopyInputs(state, fresh);
     SweepResponse(fresh);
     CompareVisibleResults(state, fresh);
+}
+
+void TestFrequencySweep::blockedMaximumIsTheFold_data() {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    QTest::addColumn<std::vector<double>>("values");
+    QTest::newRow("one value") << std::vector<double>{3};
+    QTest::newRow("rising") << std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    QTest::newRow("falling") << std::vector<double>{9, 8, 7, 6, 5, 4, 3, 2, 1};
+    QTest::newRow("NaN first") << std::vector<double>{kNaN, 5, 7, 1, 9, 2, 3};
+    QTest::newRow("NaN everywhere but first")
+        << std::vector<double>{-2, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+    QTest::newRow("NaN at every other place")
+        << std::vector<double>{1, kNaN, 4, kNaN, 2, kNaN, 8, kNaN, 3, kNaN, 8, kNaN};
+    QTest::newRow("0 then -0") << std::vector<double>{0.0, -0.0, -1, -0.0, 0.0, -0.0, -5};
+    QTest::newRow("-0 then 0") << std::vector<double>{-0.0, 0.0, -1, 0.0, -0.0, 0.0, -5};
+    QTest::newRow("zeros among NaN") << std::vector<double>{-3, kNaN, -0.0, kNaN, 0.0, kNaN, -0.0};
+    QTest::newRow("-infinity only") << std::vector<double>{-kInf, -kInf, kNaN, -kInf, kNaN};
+    QTest::newRow("+infinity") << std::vector<double>{1, kInf, 2, kInf, kNaN, 3};
+    // Signed zeros and NaN scattered over a longer run, so that every block count splits them
+    // differently.
+    std::vector<double> scattered;
+    for (int i = 0; i < 97; ++i) {
+        const int kind = (i * 37 + 11) % 7;
+        scattered.push_back(kind == 0   ? kNaN
+                            : kind == 1 ? -0.0
+                            : kind == 2 ? 0.0
+                                        : -static_cast<double>((i * 13) % 5));
+    }
+    QTest::newRow("scattered zeros and NaN") << scattered;
+}
+
+// Folded in blocks and merged, the maximum is the one-thread fold, bit for bit, for every
+// split: NaN first or at block starts, the last of equal zeros, blocks without a number.
+void TestFrequencySweep::blockedMaximumIsTheFold() {
+    QFETCH(std::vector<double>, values);
+    const auto bits = [](double value) {
+        std::uint64_t pattern = 0;
+        std::memcpy(&pattern, &value, sizeof pattern);
+        return pattern;
+    };
+    const double folded = SweepMaximum(values.data(), values.size());
+    for (std::size_t blocks = 1; blocks <= values.size() + 2; ++blocks) {
+        const double merged = BlockedSweepMaximum(values.data(), values.size(), blocks);
+        QVERIFY2(bits(merged) == bits(folded) || (std::isnan(merged) && std::isnan(folded)),
+                 qPrintable(QStringLiteral("%1 blocks: %2 instead of %3")
+                                .arg(blocks)
+                                .arg(DescribeDouble(merged), DescribeDouble(folded))));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestFrequencySweep)

@@ -9,8 +9,9 @@
 #include "core/frequency_sweep.h"
 #include "sweep_reference_data.h"
 
-// Every sweep of the reference table gives the recorded bits: maxima, the values the sweep
-// leaves behind, and both sample arrays.
+// Every sweep of the reference table gives the recorded bits, on one thread, on two, on an
+// odd count and on all the machine has: maxima, the values the sweep leaves behind, and both
+// sample arrays.
 
 namespace {
 
@@ -52,19 +53,29 @@ class TestSweepReference : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { SetSweepThreads(0); }
     void recordedSweeps_data();
     void recordedSweeps();
 };
 
 void TestSweepReference::recordedSweeps_data() {
     QTest::addColumn<int>("row");
-    for (int row = 0; row < static_cast<int>(std::size(kSweepReferences)); ++row) {
-        QTest::newRow(kSweepReferences[row].name) << row;
+    QTest::addColumn<int>("threads");
+    const int all = MaxSweepThreads();
+    for (const int threads : {1, 2, 3, all}) {
+        if (threads > 1 && threads == all && all <= 3) {
+            continue; // already in the table
+        }
+        for (int row = 0; row < static_cast<int>(std::size(kSweepReferences)); ++row) {
+            QTest::addRow("%s, %d threads", kSweepReferences[row].name, threads) << row << threads;
+        }
     }
 }
 
 void TestSweepReference::recordedSweeps() {
     QFETCH(int, row);
+    QFETCH(int, threads);
+    SetSweepThreads(threads);
     const SweepReference& reference = kSweepReferences[row];
     AnalysisState state;
     state.R1 = reference.R1;

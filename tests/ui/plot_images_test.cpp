@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/analysis_state.h"
+#include "core/transfer_function.h"
 #include "plot/response_plot.h"
 #include "ui/forms/picture_box.h"
 #include "ui/plot_windows.h"
