@@ -17,6 +17,11 @@ struct PlotLine {
     friend bool operator==(const PlotLine&, const PlotLine&) = default;
 };
 
+// A point in the user units of the picture it is drawn into.
+struct PlotPoint {
+    double x, y;
+};
+
 // The plot box Picture1: a persistent picture with a user scale.
 class PlotPicture {
 public:
@@ -27,6 +32,10 @@ public:
     // Draws every line, solid and 1 pixel wide, into the persistent picture. The lines are
     // finite and lie within the box's extent (plot/ clips them first).
     virtual void DrawLines(std::span<const PlotLine> lines, LineColour colour) = 0;
+    // Draws the polyline through points, solid and 1 pixel wide: a segment from each point to
+    // the next, each exactly as DrawLines would draw it. A point that is not finite is a
+    // break: it joins neither neighbour. The other points lie within the box's extent.
+    virtual void DrawPolyline(std::span<const PlotPoint> points, LineColour colour) = 0;
     // Wipes the picture to the background colour (the empty picture of the hidden box).
     virtual void Clear() = 0;
 };

@@ -1,6 +1,8 @@
 #include "plot/response_plot.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #include "core/frequency_sweep.h"
@@ -25,22 +27,63 @@ void DrawTicks(PlotPicture& picture, int decadeCount) {
     picture.DrawLines(ticks, LineColour::Foreground);
 }
 
-// Joins samples i and i + 1 for i = 0 to N, with y given by toY, keeping of each segment the
-// part inside the clip rectangle; a segment with a non-finite end is left out.
+bool InsideClip(double value) {
+    return value >= kClipMin && value <= kClipMax;
+}
+
+// Draws the curve through samples 0 to N + 1, with y given by toY: each sample becomes a point
+// once, and the segments between neighbours inside the clip rectangle are drawn as computed.
+// A segment with an end outside is cut to the rectangle by ClipToPlotExtent and drawn on its
+// own (left out when nothing of it is left or an end is not finite). The points go to the
+// picture in pieces of a bounded size, each continuing from the last point of the one before.
 template <typename ToY>
-std::vector<PlotLine> CurveSegments(const std::vector<double>& samples, std::int32_t sampleCount,
-                                    ToY toY) {
-    std::vector<PlotLine> segments;
-    segments.reserve(static_cast<std::size_t>(sampleCount) + 1);
-    for (std::int32_t i = 0; i <= sampleCount; ++i) {
-        const auto a = static_cast<std::size_t>(i);
-        const PlotLine segment{SampleX(i, sampleCount), toY(samples[a]),
-                               SampleX(i + 1, sampleCount), toY(samples[a + 1])};
-        if (const std::optional<PlotLine> kept = ClipToPlotExtent(segment)) {
-            segments.push_back(*kept);
+void DrawCurve(PlotPicture& picture, const std::vector<double>& samples, std::int32_t sampleCount,
+               ToY toY, LineColour colour) {
+    constexpr std::size_t kPiece = 4096;
+    constexpr double kBreak = std::numeric_limits<double>::quiet_NaN();
+    std::vector<PlotPoint> piece;
+    piece.reserve(kPiece + 4);
+    const auto flush = [&](bool continuing) {
+        if (piece.size() > 1) {
+            picture.DrawPolyline(piece, colour);
         }
+        const PlotPoint last = piece.empty() ? PlotPoint{kBreak, kBreak} : piece.back();
+        piece.clear();
+        if (continuing) {
+            piece.push_back(last);
+        }
+    };
+    const auto breakLine = [&] {
+        if (!piece.empty()) {
+            piece.push_back({kBreak, kBreak});
+        }
+    };
+    PlotPoint a{SampleX(0, sampleCount), toY(samples[0])};
+    bool joined = false; // the piece ends with a, and the next segment may go on from it
+    for (std::int32_t i = 0; i <= sampleCount; ++i) {
+        const PlotPoint b{SampleX(i + 1, sampleCount),
+                          toY(samples[static_cast<std::size_t>(i) + 1])};
+        if (InsideClip(a.x) && InsideClip(a.y) && InsideClip(b.x) && InsideClip(b.y)) {
+            if (!joined) {
+                breakLine();
+                piece.push_back(a);
+            }
+            piece.push_back(b);
+            joined = true;
+        } else {
+            joined = false;
+            if (const std::optional<PlotLine> kept = ClipToPlotExtent({a.x, a.y, b.x, b.y})) {
+                breakLine();
+                piece.push_back({kept->x1, kept->y1});
+                piece.push_back({kept->x2, kept->y2});
+            }
+        }
+        if (piece.size() >= kPiece) {
+            flush(joined);
+        }
+        a = b;
     }
-    return segments;
+    flush(false);
 }
 
 // The plotted samples: copied from the sweep where they lie on its grid, 10^(6 i / N) Hz
@@ -85,14 +128,14 @@ void PlotRange(AnalysisState& state, SweepMemo& memo, PlotPicture& picture, int 
     // no curve; each curve is left out on its own.
     if (UsableFullScale(state.MaxMagnitude)) {
         const double sm = ModulusScale(state.MaxMagnitude);
-        picture.DrawLines(CurveSegments(state.PlotMagnitudes, n,
-                                        [sm](double magnitude) { return sm * magnitude; }),
-                          LineColour::Foreground);
+        DrawCurve(
+            picture, state.PlotMagnitudes, n, [sm](double magnitude) { return sm * magnitude; },
+            LineColour::Foreground);
     }
     if (UsableFullScale(state.MaxPhase)) {
         const double sp = PhaseScale(state.MaxPhase);
-        picture.DrawLines(
-            CurveSegments(state.PlotPhases, n, [sp](double phase) { return sp * phase + 50; }),
+        DrawCurve(
+            picture, state.PlotPhases, n, [sp](double phase) { return sp * phase + 50; },
             LineColour::Red);
     }
 }

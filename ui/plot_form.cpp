@@ -137,6 +137,12 @@ public:
             colour == LineColour::Red ? kRed : QColor(Qt::black));
     }
 
+    void DrawPolyline(std::span<const PlotPoint> points, LineColour colour) override {
+        m_box->drawPolyline(
+            points.size(), [points](std::size_t i) { return QPointF(points[i].x, points[i].y); },
+            colour == LineColour::Red ? kRed : QColor(Qt::black));
+    }
+
     void Clear() override { m_box->clear(); }
 
 private:

@@ -78,13 +78,18 @@ void PictureBox::addPixelLine(QPointF p1, QPointF p2) {
     }
     // Every end point goes to the nearest pixel, so a line covers the same pixels of the
     // inner area whatever the pixel ratio of the screen.
-    const QPointF a(std::round(p1.x()), std::round(p1.y()));
-    const QPointF b(std::round(p2.x()), std::round(p2.y()));
+    addSnappedLine(snap(p1), snap(p2));
+}
+
+void PictureBox::addSnappedLine(QPointF a, QPointF b) {
     if (!m_batch.empty()) {
         // Consecutive segments of a dense curve often fall on the same pixels: the same line
         // again adds nothing.
+        // Snapped points lie on whole pixels, so they compare exactly.
+        const auto same = [](QPointF p, QPointF q) { return p.x() == q.x() && p.y() == q.y(); };
         const QLineF& last = m_batch.back();
-        if ((a == last.p1() && b == last.p2()) || (a == last.p2() && b == last.p1())) {
+        if ((same(a, last.p1()) && same(b, last.p2())) ||
+            (same(a, last.p2()) && same(b, last.p1()))) {
             return;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -89,6 +90,28 @@ public:
         }
         endLines(colour);
     }
+    // Draws the polyline through count points in user units that userPointAt(i) gives, solid
+    // and one pixel wide: the same pixels as drawLines with a line from each point to the
+    // next, each point turned into pixels once. A point without a place (not finite) joins
+    // neither neighbour.
+    template <typename PointAt>
+    void drawPolyline(std::size_t count, PointAt userPointAt, const QColor& colour) {
+        beginLines(count);
+        const UserScale& userScale = scale();
+        QPointF previous;
+        bool hasPrevious = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            const QPointF pixel = userScale.toPixels(userPointAt(i));
+            const bool finite = std::isfinite(pixel.x()) && std::isfinite(pixel.y());
+            const QPointF snapped = finite ? snap(pixel) : QPointF();
+            if (finite && hasPrevious) {
+                addSnappedLine(previous, snapped);
+            }
+            previous = snapped;
+            hasPrevious = finite;
+        }
+        endLines(colour);
+    }
     // Wipes the image to the background colour.
     void clear();
 
@@ -115,6 +138,9 @@ private:
     // line before it is left out, and endLines paints the rest with one painter.
     void beginLines(std::size_t count);
     void addPixelLine(QPointF p1, QPointF p2);
+    // The nearest pixel of a finite point, and a line between two such pixels.
+    static QPointF snap(QPointF pixel) { return {std::round(pixel.x()), std::round(pixel.y())}; }
+    void addSnappedLine(QPointF a, QPointF b);
     void endLines(const QColor& colour);
 
     // Makes the image and the scale match the inner size and pixel ratio, keeping what the
