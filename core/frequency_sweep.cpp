@@ -24,9 +24,9 @@ constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 constexpr std::size_t kBlockSamples = 4096;
 constexpr std::size_t kStageSamples = 256;
 
-// Frequency of sweep sample i: 10^(6 i / N) Hz.
+// Frequency of sweep sample i: 10^(6 i / N) Hz, 6 the decades of the sweep.
 double SweepFrequency(std::int32_t i, std::int32_t n) {
-    return std::pow(10.0, static_cast<double>(6 * i) / static_cast<double>(n));
+    return std::pow(10.0, static_cast<double>(kSweepDecades * i) / static_cast<double>(n));
 }
 
 // The fold of a block on its own: from -infinity, so that its first value that is not NaN is

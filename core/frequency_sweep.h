@@ -9,6 +9,10 @@
 
 struct Circuit; // core/transfer_function.h
 
+// The decades the sweep covers, 1 Hz to 1 MHz. It is also the most decades a plot shows, and
+// so the number of plot windows: one for each count of decades, Form2 (1) to Form7 (6).
+inline constexpr int kSweepDecades = 6;
+
 // The largest sample count the program serves: a sweep of this size takes a few tens of
 // milliseconds and about 16 MB for its two arrays. The commands refuse a larger N.
 inline constexpr std::int32_t kMaxSampleCount = 1000000;

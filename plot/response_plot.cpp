@@ -12,7 +12,7 @@
 namespace {
 
 bool HasWindow(int decadeCount) {
-    return decadeCount >= 1 && decadeCount <= 6;
+    return decadeCount >= 1 && decadeCount <= kSweepDecades;
 }
 
 // A full scale that can map a value: not zero (it is a divisor) and finite.
@@ -151,7 +151,7 @@ void PlotFixedRange(AnalysisState& state, SweepMemo& memo, PlotWindowSet& window
     PlotWindowSurface& window = windows.Window(k);
     window.Show();
     // FixedSampleFrequency(i, 6, N) is the sweep's 10^(6 i / N).
-    PlotRange(state, memo, window.Picture(), k, circuit, sampleCount, k == 6,
+    PlotRange(state, memo, window.Picture(), k, circuit, sampleCount, k == kSweepDecades,
               [k](std::int32_t i, std::int32_t n) { return FixedSampleFrequency(i, k, n); });
 }
 
@@ -167,8 +167,8 @@ void PlotCustomRange(AnalysisState& state, SweepMemo& memo, PlotWindowSet& windo
     window.Picture().Clear();
     window.Show();
     // From 1 Hz over six decades the exponent is 0 + 6 i / N, the sweep's 6 i / N exactly.
-    PlotRange(state, memo, window.Picture(), k, circuit, sampleCount, k == 6 && lowDecade == 1,
-              [k, lowDecade](std::int32_t i, std::int32_t n) {
+    PlotRange(state, memo, window.Picture(), k, circuit, sampleCount,
+              k == kSweepDecades && lowDecade == 1, [k, lowDecade](std::int32_t i, std::int32_t n) {
                   return CustomSampleFrequency(i, k, n, lowDecade);
               });
 }

@@ -10,8 +10,8 @@
 #include "core/analysis_state.h"
 #include "core/frequency_sweep.h"
 #include "core/transfer_function.h"
-#include "double_compare.h"
 #include "tests/example_circuit.h"
+#include "tests/support/double_compare.h"
 
 namespace {
 

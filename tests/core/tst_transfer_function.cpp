@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "core/transfer_function.h"
-#include "double_compare.h"
+#include "tests/support/double_compare.h"
 
 namespace {
 

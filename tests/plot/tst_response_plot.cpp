@@ -10,7 +10,7 @@
 #include "plot/plot_geometry.h"
 #include "plot/response_plot.h"
 #include "recording_surface.h"
-#include "tests/core/double_compare.h"
+#include "tests/support/double_compare.h"
 
 namespace {
 

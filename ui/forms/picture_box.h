@@ -34,10 +34,6 @@ public:
     double toUserY(double py) const { return m_y1 + py * (m_y2 - m_y1) / m_size.height(); }
     QPointF toUser(QPointF pixel) const { return {toUserX(pixel.x()), toUserY(pixel.y())}; }
 
-    double x1() const { return m_x1; }
-    double y1() const { return m_y1; }
-    double x2() const { return m_x2; }
-    double y2() const { return m_y2; }
     QSizeF pixelSize() const { return m_size; }
 
 private:
