@@ -94,16 +94,23 @@ public:
     void drawPolyline(std::size_t count, PointAt userPointAt, const QColor& colour) {
         beginLines(count);
         const UserScale& userScale = scale();
-        QPointF previous;
+        double previousX = 0;
+        double previousY = 0;
         bool hasPrevious = false;
         for (std::size_t i = 0; i < count; ++i) {
-            const QPointF pixel = userScale.toPixels(userPointAt(i));
-            const bool finite = std::isfinite(pixel.x()) && std::isfinite(pixel.y());
-            const QPointF snapped = finite ? snap(pixel) : QPointF();
-            if (finite && hasPrevious) {
-                addSnappedLine(previous, snapped);
+            const QPointF user = userPointAt(i);
+            const double x = userScale.toPixelX(user.x());
+            const double y = userScale.toPixelY(user.y());
+            const bool finite = std::isfinite(x) && std::isfinite(y);
+            if (finite) {
+                const double snappedX = std::round(x);
+                const double snappedY = std::round(y);
+                if (hasPrevious) {
+                    addSnappedLine(previousX, previousY, snappedX, snappedY);
+                }
+                previousX = snappedX;
+                previousY = snappedY;
             }
-            previous = snapped;
             hasPrevious = finite;
         }
         endLines(colour);
@@ -136,7 +143,7 @@ private:
     void addPixelLine(QPointF p1, QPointF p2);
     // The nearest pixel of a finite point, and a line between two such pixels.
     static QPointF snap(QPointF pixel) { return {std::round(pixel.x()), std::round(pixel.y())}; }
-    void addSnappedLine(QPointF a, QPointF b);
+    void addSnappedLine(double ax, double ay, double bx, double by);
     void endLines(const QColor& colour);
 
     // Makes the image and the scale match the inner size and pixel ratio, keeping what the
