@@ -31,10 +31,10 @@ inline constexpr bool HasSweepGrid(std::int32_t sampleCount) {
 // An N below 1 or above kMaxSampleCount has no grid: both arrays are emptied and both maxima
 // become NaN ("no value"); Freq, Magnitude and PhaseDeg are left as they were.
 //
-// A large sweep is split into contiguous blocks, one per thread (OpenMP). Each sample is the
-// same function of its index on every thread, and the maxima of the blocks are merged in
-// order by the rule of the one-thread fold, so every result is the same bit for bit whatever
-// the number of threads.
+// The samples are evaluated in contiguous blocks of a few thousand, which OpenMP threads take
+// as they become free. Each sample is the same function of its index on every thread, and
+// the blocks' maxima are merged in order by the rule of the one-thread fold (SweepMaximum),
+// so every result is the same bit for bit whatever the number of threads.
 void SweepResponse(AnalysisState& state);
 
 // Fills frequencies[k] with the frequency in Hz of sample first + k.
@@ -48,12 +48,14 @@ void EvaluateSamples(const Circuit& circuit, std::size_t count, const FrequencyF
                      double* magnitudes, double* phases);
 
 // Sweeps with fewer sample frequencies than this stay on one thread, where starting the
-// others would cost more than it saves.
+// others would cost more than it saves. Measured: at N = 1000 starting threads costs more
+// than they save; at 20,000 samples 15 threads take a quarter of the time of one.
 inline constexpr std::int32_t kParallelSweepSamples = 20000;
 
-// The number of threads the sweep uses: 0 (the default) chooses by N, one thread below
-// kParallelSweepSamples and MaxSweepThreads() from there on; a positive count is used for
-// every N. For tests and benchmarks.
+// The number of threads the sweep and EvaluateSamples use: 0 (the default) chooses by the
+// number of samples, one thread below kParallelSweepSamples and from there on
+// MaxSweepThreads(), but no more than there are blocks; a positive count is used for every
+// number of samples. For tests and benchmarks.
 void SetSweepThreads(int count);
 // The threads available to the sweep (omp_get_max_threads, 1 without OpenMP).
 int MaxSweepThreads();

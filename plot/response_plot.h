@@ -17,7 +17,8 @@ struct Circuit; // core/transfer_function.h
 // memo sweeps for MaxMagnitude and MaxPhase (or puts back the last sweep's results). Then
 // N + 2 samples go into PlotMagnitudes and PlotPhases (N + 3 elements): over six decades from
 // 1 Hz they lie on the sweep's grid and are copied from its samples, elsewhere they are
-// evaluated. Draws N + 1 segments of each curve, the last one ending at x = 100 (N + 1) / N.
+// evaluated. Draws N + 1 segments of each curve, the last one ending at x = 100 (N + 1) / N,
+// as polylines (PlotPicture::DrawPolyline) in pieces of a bounded size.
 //
 // Where the values give no curve, the plot keeps what it can:
 // - a DecadeCount outside 1 to 6 has no window: nothing happens;

@@ -82,8 +82,8 @@ private slots:
     void customRangeClearsFirst();
     void customRangeSampleFrequencies();
     void customRangeFromOneHertzIsTheFixedPlot();
-    void sixDecadeSamplesAreThoseEvaluated_data();
-    void sixDecadeSamplesAreThoseEvaluated();
+    void samplesAreThoseEvaluated_data();
+    void samplesAreThoseEvaluated();
     void openCases_data();
     void openCases();
     void thousandSamplesTakeMilliseconds();
@@ -290,39 +290,51 @@ void TestResponsePlot::customRangeFromOneHertzIsTheFixedPlot() {
     QCOMPARE(customState.PlotMagnitudes, fixedState.PlotMagnitudes);
 }
 
-void TestResponsePlot::sixDecadeSamplesAreThoseEvaluated_data() {
+void TestResponsePlot::samplesAreThoseEvaluated_data() {
     QTest::addColumn<bool>("custom");
+    QTest::addColumn<int>("decadeCount");
     QTest::addColumn<std::int32_t>("sampleCount");
+    QTest::addColumn<int>("threads");
     for (const std::int32_t n : {1, 7, 777, 1000}) {
-        QTest::addRow("fixed, N %d", n) << false << n;
-        QTest::addRow("custom from 1 Hz, N %d", n) << true << n;
+        QTest::addRow("6 decades, N %d", n) << false << 6 << n << 1;
+        QTest::addRow("custom 6 decades from 1 Hz, N %d", n) << true << 6 << n << 1;
+    }
+    for (const int threads : {1, 3}) {
+        QTest::addRow("1 decade, N 9000, %d threads", threads) << false << 1 << 9000 << threads;
+        QTest::addRow("3 decades, N 9000, %d threads", threads) << false << 3 << 9000 << threads;
+        QTest::addRow("6 decades, N 9000, %d threads", threads) << false << 6 << 9000 << threads;
     }
 }
 
-// Over six decades from 1 Hz the plot takes its samples from the sweep; they must be, bit for
-// bit, the responses at the plot's own frequencies.
-void TestResponsePlot::sixDecadeSamplesAreThoseEvaluated() {
+// Over six decades from 1 Hz the plot takes its samples from the sweep, elsewhere it evaluates
+// them in blocks over the threads; either way they must be, bit for bit, the responses at the
+// plot's own frequencies.
+void TestResponsePlot::samplesAreThoseEvaluated() {
     QFETCH(bool, custom);
+    QFETCH(int, decadeCount);
     QFETCH(std::int32_t, sampleCount);
+    QFETCH(int, threads);
+    SetSweepThreads(threads);
     AnalysisState state;
     Store(state, kExample, sampleCount);
     RecordingWindowSet windows;
     if (custom) {
         state.LowDecade = 1;
-        state.HighDecade = 7;
+        state.HighDecade = static_cast<std::int16_t>(1 + decadeCount);
         PlotCustom(state, windows);
     } else {
-        state.DecadeCount = 6;
+        state.DecadeCount = static_cast<std::int16_t>(decadeCount);
         PlotFixed(state, windows);
     }
+    SetSweepThreads(0);
 
     const auto n = static_cast<std::size_t>(sampleCount);
     QCOMPARE(state.PlotMagnitudes.size(), n + 3);
     QCOMPARE(state.PlotPhases.size(), n + 3);
     const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
     for (std::int32_t i = 0; i <= sampleCount + 1; ++i) {
-        const double f = custom ? CustomSampleFrequency(i, 6, sampleCount, 1)
-                                : FixedSampleFrequency(i, 6, sampleCount);
+        const double f = custom ? CustomSampleFrequency(i, decadeCount, sampleCount, 1)
+                                : FixedSampleFrequency(i, decadeCount, sampleCount);
         const Response response = ComputeResponse(kExample, f);
         const auto index = static_cast<std::size_t>(i);
         QCOMPARE(bits(state.PlotMagnitudes[index]), bits(response.Magnitude));
