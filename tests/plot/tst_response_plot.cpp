@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 // The example stage: z = 0.707, ft = 1 kHz with R = 10 kohm, on an amplifier of 200000 and
 // 3 MHz.
 constexpr Circuit kExample{10000, 10000, 22.508e-9, 11.254e-9, 200000, 3e6};
