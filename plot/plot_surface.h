@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cmath>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What plotting needs of a plot window. plot/ draws and captions only through these
 // interfaces; ui/ implements them over widgets, and tests implement them as recorders.
@@ -34,8 +37,22 @@ public:
     virtual void DrawLines(std::span<const PlotLine> lines, LineColour colour) = 0;
     // Draws the polyline through points, solid and 1 pixel wide: a segment from each point to
     // the next, each exactly as DrawLines would draw it. A point that is not finite is a
-    // break: it joins neither neighbour. The other points lie within the box's extent.
-    virtual void DrawPolyline(std::span<const PlotPoint> points, LineColour colour) = 0;
+    // break: it joins neither neighbour. The other points lie within the box's extent. plot/
+    // hands over a curve in pieces of a few thousand points; by default they go to DrawLines
+    // as segments.
+    virtual void DrawPolyline(std::span<const PlotPoint> points, LineColour colour) {
+        std::vector<PlotLine> segments;
+        segments.reserve(points.size());
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const PlotPoint& a = points[i - 1];
+            const PlotPoint& b = points[i];
+            if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) &&
+                std::isfinite(b.y)) {
+                segments.push_back({a.x, a.y, b.x, b.y});
+            }
+        }
+        DrawLines(segments, colour);
+    }
     // Wipes the picture to the background colour (the empty picture of the hidden box).
     virtual void Clear() = 0;
 };

@@ -80,6 +80,7 @@ private slots:
     void customRangeClearsFirst();
     void customRangeSampleFrequencies();
     void customRangeFromOneHertzIsTheFixedPlot();
+    void defaultPolylineDrawsItsSegments();
     void samplesAreThoseEvaluated_data();
     void samplesAreThoseEvaluated();
     void openCases_data();
@@ -286,6 +287,22 @@ void TestResponsePlot::customRangeFromOneHertzIsTheFixedPlot() {
     QCOMPARE(customWindows.Form(6).Calls().front().action, Action::Clear);
     QCOMPARE(customWindows.Form(6).AllLines(), fixedWindows.Form(6).AllLines());
     QCOMPARE(customState.PlotMagnitudes, fixedState.PlotMagnitudes);
+}
+
+// A picture that draws only lines gets a polyline as its segments, none across a break.
+void TestResponsePlot::defaultPolylineDrawsItsSegments() {
+    struct LinesOnly final : PlotPicture {
+        std::vector<PlotLine> lines;
+        void SetScale(double, double, double, double) override {}
+        void DrawLines(std::span<const PlotLine> drawn, LineColour) override {
+            lines.insert(lines.end(), drawn.begin(), drawn.end());
+        }
+        void Clear() override {}
+    } picture;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const PlotPoint points[] = {{0, 1}, {2, 3}, {4, 5}, {nan, nan}, {6, 7}, {8, 9}, {10, nan}};
+    picture.DrawPolyline(points, LineColour::Red);
+    QCOMPARE(picture.lines, (std::vector<PlotLine>{{0, 1, 2, 3}, {2, 3, 4, 5}, {6, 7, 8, 9}}));
 }
 
 void TestResponsePlot::samplesAreThoseEvaluated_data() {
