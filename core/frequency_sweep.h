@@ -47,9 +47,9 @@ using FrequencyFill = std::function<void(std::size_t first, std::span<double> fr
 void EvaluateSamples(const Circuit& circuit, std::size_t count, const FrequencyFill& fill,
                      double* magnitudes, double* phases);
 
-// Sweeps with fewer sample frequencies than this stay on one thread, where starting the
-// others would cost more than it saves. Measured: at N = 1000 starting threads costs more
-// than they save; at 20,000 samples 15 threads take a quarter of the time of one.
+// Sweeps with fewer sample frequencies than this stay on one thread, so that a small sweep
+// (the usual N = 1000 is one block) never waits for threads to wake; at 20,000 samples, five
+// blocks, 15 threads already take a quarter of the time of one (measured).
 inline constexpr std::int32_t kParallelSweepSamples = 20000;
 
 // The number of threads the sweep and EvaluateSamples use: 0 (the default) chooses by the
