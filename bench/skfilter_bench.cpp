@@ -2,8 +2,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "core/analysis_state.h"
 #include "core/frequency_sweep.h"
@@ -11,12 +19,15 @@
 #include "plot/axis_labels.h"
 #include "plot/response_plot.h"
 #include "tests/example_circuit.h"
+#include "ui/form1.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/picture_box.h"
 #include "ui/plot_windows.h"
 
 // The costs that a user feels: one evaluation of the transfer function, the sweep behind the
-// maxima, a whole fixed-range plot command, and one mouse move of the cursor read-out.
+// maxima (on one thread and on all), a whole fixed-range plot command, and mouse moves of the
+// cursor read-out. With --peak-rss as its only argument the program instead plots at
+// N = 1,000,000, moves the cursor and prints its peak resident memory.
 
 namespace {
 
@@ -31,42 +42,71 @@ void MoveMouse(PlotForm& window, QPointF inner) {
 void BM_ComputeResponse(benchmark::State& run) {
     AnalysisState state;
     StoreExampleCircuit(state, 1000);
-    const double f = 1000;
+    const Circuit circuit = CircuitOf(state);
+    double f = 1000;
     for (auto _ : run) {
-        ComputeResponse(state, f, state.Avo, state.Fc, state.C1, state.C2, state.R1, state.R2);
-        benchmark::DoNotOptimize(state.Magnitude);
+        benchmark::DoNotOptimize(f);
+        const Response response = ComputeResponse(circuit, f);
+        benchmark::DoNotOptimize(response);
     }
 }
 BENCHMARK(BM_ComputeResponse);
 
+// threads 0: as many as the sweep chooses for N (all the machine has from
+// kParallelSweepSamples on).
 void BM_SweepResponse(benchmark::State& run) {
     AnalysisState state;
     StoreExampleCircuit(state, static_cast<std::int32_t>(run.range(0)));
+    SetSweepThreads(static_cast<int>(run.range(1)));
     for (auto _ : run) {
         SweepResponse(state);
         benchmark::DoNotOptimize(state.MaxMagnitude);
     }
+    SetSweepThreads(0);
     run.SetItemsProcessed(run.iterations() * (run.range(0) + 2));
+    run.counters["ns_per_point"] = benchmark::Counter(
+        static_cast<double>(run.range(0) + 2) * static_cast<double>(run.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_SweepResponse)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SweepResponse)
+    ->ArgNames({"N", "threads"})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({1000000, 1})
+    ->Args({1000000, 0})
+    ->Args({1000000, 2})
+    ->Args({20000, 1})
+    ->Args({20000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // "Grafico modulo e fase" for 1 Hz to 1 kHz without the field checks: clear Form4, draw the
-// plot, write the captions of all six windows, and let the window repaint.
+// plot, write the captions of all six windows, and let the window repaint. fresh 1: the
+// components changed before every command, so that it sweeps; 0: the command repeated, its
+// sweep found in the memo.
 void BM_FixedRangePlotCommand(benchmark::State& run) {
     AnalysisState state;
     StoreExampleCircuit(state, static_cast<std::int32_t>(run.range(0)));
     PlotWindows windows(state);
     for (auto _ : run) {
+        if (run.range(1) != 0) {
+            windows.memo().Invalidate();
+        }
         state.CustomRange = 0;
         windows.Window(3).Picture().Clear();
         state.DecadeCount = 3;
-        PlotFixedRange(state, windows, state.Freq, state.Fc, state.Avo, state.SampleCount, state.C1,
-                       state.C2, state.R1, state.R2);
+        PlotFixedRange(state, windows.memo(), windows, CircuitOf(state), state.SampleCount);
         LabelFixedAxes(state, windows, forms::DecimalSeparator());
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(BM_FixedRangePlotCommand)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FixedRangePlotCommand)
+    ->ArgNames({"N", "fresh"})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Args({1000000, 1})
+    ->Args({1000000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // One mouse move over the plot of Form4 after the first (which runs the sweep): the cursor
 // walks along the plot so that every move shows new numbers.
@@ -105,6 +145,51 @@ void BM_ReadoutFirstMouseMove(benchmark::State& run) {
 }
 BENCHMARK(BM_ReadoutFirstMouseMove)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// The main window with the example design inserted and N typed, wired to the plot windows
+// as the program wires them.
+struct MainWindowRun {
+    AnalysisState state;
+    PlotWindows windows{state};
+    Form1 form{state, &windows, &windows.memo()};
+
+    explicit MainWindowRun(int sampleCount) {
+        form.setMessageFunction([](const std::string&) {});
+        click("Command1"); // Calcola
+        click("Command7"); // Inserisci i risultati trovati nel progetto
+        form.findChild<QLineEdit*>(QStringLiteral("Text15"))->setText(QString::number(sampleCount));
+        form.findChild<QRadioButton*>(QStringLiteral("Option3"))->setChecked(true);
+    }
+    void click(const char* name) {
+        form.findChild<QPushButton*>(QString::fromLatin1(name))->click();
+    }
+};
+
+// The first move over Form4 after a command ("Grafico modulo e fase" of the fixed range, or
+// "Calcola modulo e fase di Vo/Vi"), each command run after the components changed so that
+// it sweeps; only the move is timed.
+void BM_FirstMouseMoveAfterCommand(benchmark::State& run) {
+    MainWindowRun main(static_cast<int>(run.range(0)));
+    const char* command = run.range(1) != 0 ? "Command6" : "Command5";
+    main.click("Command5"); // Form4 exists and shows a plot
+    PlotForm& window = main.windows.form(3);
+    int step = 0;
+    for (auto _ : run) {
+        run.PauseTiming();
+        main.windows.memo().Invalidate();
+        main.click(command);
+        QCoreApplication::processEvents();
+        run.ResumeTiming();
+        MoveMouse(window, {400.0 + step % 50, 200});
+        ++step;
+    }
+}
+BENCHMARK(BM_FirstMouseMoveAfterCommand)
+    ->ArgNames({"N", "verification"})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Iterations(20) // each one runs a whole command untimed
+    ->Unit(benchmark::kMicrosecond);
+
 // The offscreen platform cannot raise a window and says so on every plot.
 void DropRaiseWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (!text.contains(QStringLiteral("does not support raise()"))) {
@@ -120,6 +205,20 @@ int main(int argc, char** argv) {
     }
     qInstallMessageHandler(DropRaiseWarnings);
     QApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--peak-rss") == 0) {
+        // A user's run: plot 1 Hz to 1 kHz at N = 1,000,000, move the cursor over the plot,
+        // then report the peak resident memory of the process.
+        MainWindowRun main(kMaxSampleCount);
+        main.click("Command5");
+        QCoreApplication::processEvents();
+        MoveMouse(main.windows.form(3), {400, 200});
+        MoveMouse(main.windows.form(3), {410, 210});
+        QCoreApplication::processEvents();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("peak RSS: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

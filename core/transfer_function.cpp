@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/transfer_function.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -12,6 +13,15 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 Circuit CircuitOf(const AnalysisState& state) {
     return {state.R1, state.R2, state.C1, state.C2, state.Avo, state.Fc};
+}
+
+void StoreCircuit(AnalysisState& state, const Circuit& circuit) {
+    state.R1 = circuit.R1;
+    state.R2 = circuit.R2;
+    state.C1 = circuit.C1;
+    state.C2 = circuit.C2;
+    state.Avo = circuit.Avo;
+    state.Fc = circuit.Fc;
 }
 
 Complex ComplexDivide(Complex dividend, Complex divisor) {
@@ -47,9 +57,9 @@ Complex OpenLoopGain(double f, double Fc, double Avo) {
     return ComplexDivide({Fc, 0}, {Fc / Avo, f});
 }
 
-Complex FeedbackTransfer(double f, const Circuit& circuit, Complex network) {
+Complex FeedbackTransfer(double f, double R1, double C1, Complex network) {
     const double w = f * kTwoPi;
-    return ComplexDivide({0, circuit.R1 * (circuit.C1 * w)}, network);
+    return ComplexDivide({0, R1 * (C1 * w)}, network);
 }
 
 Complex ClosedLoopGain(const Circuit& circuit, double f) {
@@ -57,7 +67,7 @@ Complex ClosedLoopGain(const Circuit& circuit, double f) {
     const Complex forward = ForwardTransfer(network);
     const Complex gain = OpenLoopGain(f, circuit.Fc, circuit.Avo);
     const Complex inverseGain = ComplexDivide({1, 0}, gain);
-    const Complex feedback = FeedbackTransfer(f, circuit, network);
+    const Complex feedback = FeedbackTransfer(f, circuit.R1, circuit.C1, network);
     return ComplexDivide(forward,
                          {(1 + inverseGain.Re) - feedback.Re, inverseGain.Im - feedback.Im});
 }
@@ -77,9 +87,22 @@ Response ComputeResponse(const Circuit& circuit, double f) {
     return ResponseOf(ClosedLoopGain(circuit, f));
 }
 
-void ComputeResponse(AnalysisState& state, const double& f, const double& Avo, const double& Fc,
-                     const double& C1, const double& C2, const double& R1, const double& R2) {
-    const Response response = ComputeResponse(Circuit{R1, R2, C1, C2, Avo, Fc}, f);
-    state.Magnitude = response.Magnitude;
-    state.PhaseDeg = response.PhaseDeg;
+void ComputeResponses(const Circuit& circuit, std::span<const double> frequencies,
+                      std::span<double> magnitudes, std::span<double> phases) {
+    // A few frequencies at a time, first all their gains, then the moduli and phases: the
+    // gains of several frequencies, each a long chain of dependent divisions, then proceed
+    // side by side instead of one after the other.
+    constexpr std::size_t kStage = 64;
+    Complex gains[kStage];
+    for (std::size_t first = 0; first < frequencies.size(); first += kStage) {
+        const std::size_t count = std::min(kStage, frequencies.size() - first);
+        for (std::size_t k = 0; k < count; ++k) {
+            gains[k] = ClosedLoopGain(circuit, frequencies[first + k]);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const Response response = ResponseOf(gains[k]);
+            magnitudes[first + k] = response.Magnitude;
+            phases[first + k] = response.PhaseDeg;
+        }
+    }
 }

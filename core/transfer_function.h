@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <span>
+
 #include "core/analysis_state.h"
 
 // The transfer function G = Vo/Vi of the unity-gain Sallen-Key low-pass stage with an
@@ -27,6 +29,8 @@ struct Circuit {
 
 // The circuit whose components the state holds (R1, R2, C1, C2, Avo, Fc).
 Circuit CircuitOf(const AnalysisState& state);
+// Stores the circuit's components into the state, as CircuitOf reads them.
+void StoreCircuit(AnalysisState& state, const Circuit& circuit);
 
 // A complex number as real and imaginary part.
 struct Complex {
@@ -53,7 +57,7 @@ Complex ForwardTransfer(Complex network);
 Complex OpenLoopGain(double f, double Fc, double Avo);
 
 // Q = j w R1 C1 / D: the transfer from the output to the + input with the input held at zero.
-Complex FeedbackTransfer(double f, const Circuit& circuit, Complex network);
+Complex FeedbackTransfer(double f, double R1, double C1, Complex network);
 
 // G = P / ((1 + 1/A) - Q), every step in the order of operations the program has always used.
 Complex ClosedLoopGain(const Circuit& circuit, double f);
@@ -65,6 +69,7 @@ Response ResponseOf(Complex gain);
 // The transfer function: ResponseOf(ClosedLoopGain(circuit, f)).
 Response ComputeResponse(const Circuit& circuit, double f);
 
-// The same for the components of the same names, into Magnitude and PhaseDeg of state.
-void ComputeResponse(AnalysisState& state, const double& f, const double& Avo, const double& Fc,
-                     const double& C1, const double& C2, const double& R1, const double& R2);
+// ComputeResponse at every frequency of frequencies, into magnitudes and phases (each as long
+// as frequencies): the same results bit for bit, only sooner for many frequencies.
+void ComputeResponses(const Circuit& circuit, std::span<const double> frequencies,
+                      std::span<double> magnitudes, std::span<double> phases);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <span>
 
+#include "core/frequency_sweep.h"
 #include "core/numeric_text.h"
 #include "plot/plot_geometry.h"
 
@@ -96,7 +97,7 @@ void WriteStrip(CaptionStrip& strip, const std::vector<CaptionPlacement>& captio
 template <typename FrequencyCaptionsOf>
 void LabelAllWindows(const AnalysisState& state, PlotWindowSet& windows,
                      std::string_view decimalSeparator, FrequencyCaptionsOf frequencyCaptionsOf) {
-    for (int decadeCount = 1; decadeCount <= 6; ++decadeCount) {
+    for (int decadeCount = 1; decadeCount <= kSweepDecades; ++decadeCount) {
         PlotWindowSurface& window = windows.Window(decadeCount);
         WriteStrip(window.LevelStrip(), LevelCaptions(decadeCount, state.MaxMagnitude,
                                                       state.MaxPhase, decimalSeparator));

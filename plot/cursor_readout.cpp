@@ -23,7 +23,7 @@ double ReadoutPhase(double y, double maxPhase) {
 }
 
 std::string_view ReadoutValuePrefix(int decadeCount, ReadoutMode mode) {
-    const bool form7 = decadeCount == 6;
+    const bool form7 = decadeCount == kSweepDecades;
     if (mode == ReadoutMode::Modulus) {
         return form7 ? "|Vo/Vi| = " : "|Vo/Vi|= ";
     }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/frequency_sweep.h"
+
 double BottomTickX(int decadeCount, int decade, int multiplier) {
     const double k = decadeCount;
     return 100.0 * decade / k +
@@ -12,7 +14,7 @@ double BottomTickX(int decadeCount, int decade, int multiplier) {
 
 std::vector<PlotLine> BottomTicks(int decadeCount) {
     std::vector<PlotLine> ticks;
-    if (decadeCount < 1 || decadeCount > 6) {
+    if (decadeCount < 1 || decadeCount > kSweepDecades) {
         return ticks;
     }
     ticks.reserve(static_cast<std::size_t>(9 * decadeCount));

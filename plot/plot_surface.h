@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cmath>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What plotting needs of a plot window. plot/ draws and captions only through these
 // interfaces; ui/ implements them over widgets, and tests implement them as recorders.
@@ -18,6 +21,11 @@ struct PlotLine {
     friend bool operator==(const PlotLine&, const PlotLine&) = default;
 };
 
+// A point in the user units of the picture it is drawn into.
+struct PlotPoint {
+    double x, y;
+};
+
 // The plot box Picture1: a persistent picture with a user scale.
 class PlotPicture {
 public:
@@ -28,6 +36,24 @@ public:
     // Draws every line, solid and 1 pixel wide, into the persistent picture. The lines are
     // finite and lie within the box's extent (plot/ clips them first).
     virtual void DrawLines(std::span<const PlotLine> lines, LineColour colour) = 0;
+    // Draws the polyline through points, solid and 1 pixel wide: a segment from each point to
+    // the next, each exactly as DrawLines would draw it. A point that is not finite is a
+    // break: it joins neither neighbour. The other points lie within the box's extent. plot/
+    // hands over a curve in pieces of a few thousand points; by default they go to DrawLines
+    // as segments.
+    virtual void DrawPolyline(std::span<const PlotPoint> points, LineColour colour) {
+        std::vector<PlotLine> segments;
+        segments.reserve(points.size());
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const PlotPoint& a = points[i - 1];
+            const PlotPoint& b = points[i];
+            if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) &&
+                std::isfinite(b.y)) {
+                segments.push_back({a.x, a.y, b.x, b.y});
+            }
+        }
+        DrawLines(segments, colour);
+    }
     // Wipes the picture to the background colour (the empty picture of the hidden box).
     virtual void Clear() = 0;
 };

@@ -2,6 +2,8 @@
 #include "plot/response_plot.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #include "core/frequency_sweep.h"
@@ -11,7 +13,7 @@
 namespace {
 
 bool HasWindow(int decadeCount) {
-    return decadeCount >= 1 && decadeCount <= 6;
+    return decadeCount >= 1 && decadeCount <= kSweepDecades;
 }
 
 // A full scale that can map a value: not zero (it is a divisor) and finite.
@@ -26,88 +28,136 @@ void DrawTicks(PlotPicture& picture, int decadeCount) {
     picture.DrawLines(ticks, LineColour::Foreground);
 }
 
-// Joins samples i and i + 1 for i = 0 to N, with y given by toY, keeping of each segment the
-// part inside the clip rectangle; a segment with a non-finite end is left out.
-template <typename ToY>
-std::vector<PlotLine> CurveSegments(const std::vector<double>& samples, std::int32_t sampleCount,
-                                    ToY toY) {
-    std::vector<PlotLine> segments;
-    segments.reserve(static_cast<std::size_t>(sampleCount) + 1);
-    for (std::int32_t i = 0; i <= sampleCount; ++i) {
-        const auto a = static_cast<std::size_t>(i);
-        const PlotLine segment{SampleX(i, sampleCount), toY(samples[a]),
-                               SampleX(i + 1, sampleCount), toY(samples[a + 1])};
-        if (const std::optional<PlotLine> kept = ClipToPlotExtent(segment)) {
-            segments.push_back(*kept);
-        }
-    }
-    return segments;
+bool InsideClip(double value) {
+    return value >= kClipMin && value <= kClipMax;
 }
 
+// Draws the curve through samples 0 to N + 1, with y given by toY: each sample becomes a point
+// once, and the segments between neighbours inside the clip rectangle are drawn as computed.
+// A segment with an end outside is cut to the rectangle by ClipToPlotExtent and drawn on its
+// own (left out when nothing of it is left or an end is not finite). The points go to the
+// picture in pieces of a bounded size, each continuing from the last point of the one before.
+template <typename ToY>
+void DrawCurve(PlotPicture& picture, const std::vector<double>& samples, std::int32_t sampleCount,
+               ToY toY, LineColour colour) {
+    constexpr std::size_t kPiece = 4096;
+    constexpr double kBreak = std::numeric_limits<double>::quiet_NaN();
+    std::vector<PlotPoint> piece;
+    piece.reserve(kPiece + 4);
+    const auto flush = [&](bool continuing) {
+        if (piece.size() > 1) {
+            picture.DrawPolyline(piece, colour);
+        }
+        const PlotPoint last = piece.empty() ? PlotPoint{kBreak, kBreak} : piece.back();
+        piece.clear();
+        if (continuing) {
+            piece.push_back(last);
+        }
+    };
+    const auto breakLine = [&] {
+        if (!piece.empty()) {
+            piece.push_back({kBreak, kBreak});
+        }
+    };
+    PlotPoint a{SampleX(0, sampleCount), toY(samples[0])};
+    bool joined = false; // the piece ends with a, and the next segment may go on from it
+    for (std::int32_t i = 0; i <= sampleCount; ++i) {
+        const PlotPoint b{SampleX(i + 1, sampleCount),
+                          toY(samples[static_cast<std::size_t>(i) + 1])};
+        if (InsideClip(a.x) && InsideClip(a.y) && InsideClip(b.x) && InsideClip(b.y)) {
+            if (!joined) {
+                breakLine();
+                piece.push_back(a);
+            }
+            piece.push_back(b);
+            joined = true;
+        } else {
+            joined = false;
+            if (const std::optional<PlotLine> kept = ClipToPlotExtent({a.x, a.y, b.x, b.y})) {
+                breakLine();
+                piece.push_back({kept->x1, kept->y1});
+                piece.push_back({kept->x2, kept->y2});
+            }
+        }
+        if (piece.size() >= kPiece) {
+            flush(joined);
+        }
+        a = b;
+    }
+    flush(false);
+}
+
+// The plotted samples: copied from the sweep where they lie on its grid, 10^(6 i / N) Hz
+// (sweepGrid), else evaluated at sampleFrequency(i, N).
 template <typename SampleFrequency>
-void PlotRange(AnalysisState& state, PlotPicture& picture, int decadeCount, double& Freq,
-               const double& Fc, const double& Avo, const std::int32_t& SampleCount,
-               const double& C1, const double& C2, const double& R1, const double& R2,
+void PlotRange(AnalysisState& state, SweepMemo& memo, PlotPicture& picture, int decadeCount,
+               const Circuit& circuit, std::int32_t sampleCount, bool sweepGrid,
                SampleFrequency sampleFrequency) {
     picture.SetScale(kPlotScaleLeft, kPlotScaleTop, kPlotScaleRight, kPlotScaleBottom);
     DrawTicks(picture, decadeCount);
 
-    const std::int32_t n = SampleCount;
+    const std::int32_t n = sampleCount;
     if (!HasSweepGrid(n)) {
         // N below 1 has no grid (N = 0 would divide 0 by 0), and N beyond the largest count
         // the program serves is refused by the commands: no samples and no curves, only the
         // ticks. The sweep still runs, so that the maxima say "no value".
         state.PlotMagnitudes.clear();
         state.PlotPhases.clear();
-        SweepResponse(state);
+        memo.Run(state);
         return;
     }
-    const auto size = static_cast<std::size_t>(n) + 3;
-    state.PlotMagnitudes.assign(size, 0.0);
-    state.PlotPhases.assign(size, 0.0);
-    for (std::int32_t i = 0; i <= n + 1; ++i) {
-        Freq = sampleFrequency(i, n);
-        ComputeResponse(state, Freq, Avo, Fc, C1, C2, R1, R2);
-        state.PlotMagnitudes[static_cast<std::size_t>(i)] = state.Magnitude;
-        state.PlotPhases[static_cast<std::size_t>(i)] = state.PhaseDeg;
+    memo.Run(state);
+    if (sweepGrid) {
+        // The same frequencies, from the same expression, give the same samples.
+        state.PlotMagnitudes = state.MagnitudeSamples;
+        state.PlotPhases = state.PhaseSamples;
+    } else {
+        const auto size = static_cast<std::size_t>(n) + 3;
+        state.PlotMagnitudes.assign(size, 0.0);
+        state.PlotPhases.assign(size, 0.0);
+        EvaluateSamples(
+            circuit, size - 1,
+            [n, &sampleFrequency](std::size_t first, std::span<double> frequencies) {
+                for (std::size_t k = 0; k < frequencies.size(); ++k) {
+                    frequencies[k] = sampleFrequency(static_cast<std::int32_t>(first + k), n);
+                }
+            },
+            state.PlotMagnitudes.data(), state.PlotPhases.data());
     }
-
-    SweepResponse(state);
 
     // A full scale of 0 or one that is not a number (no sweep, a circuit without a value) has
     // no curve; each curve is left out on its own.
     if (UsableFullScale(state.MaxMagnitude)) {
         const double sm = ModulusScale(state.MaxMagnitude);
-        picture.DrawLines(CurveSegments(state.PlotMagnitudes, n,
-                                        [sm](double magnitude) { return sm * magnitude; }),
-                          LineColour::Foreground);
+        DrawCurve(
+            picture, state.PlotMagnitudes, n, [sm](double magnitude) { return sm * magnitude; },
+            LineColour::Foreground);
     }
     if (UsableFullScale(state.MaxPhase)) {
         const double sp = PhaseScale(state.MaxPhase);
-        picture.DrawLines(
-            CurveSegments(state.PlotPhases, n, [sp](double phase) { return sp * phase + 50; }),
+        DrawCurve(
+            picture, state.PlotPhases, n, [sp](double phase) { return sp * phase + 50; },
             LineColour::Red);
     }
 }
 
 } // namespace
 
-void PlotFixedRange(AnalysisState& state, PlotWindowSet& windows, double& Freq, const double& Fc,
-                    const double& Avo, const std::int32_t& SampleCount, const double& C1,
-                    const double& C2, const double& R1, const double& R2) {
+void PlotFixedRange(AnalysisState& state, SweepMemo& memo, PlotWindowSet& windows,
+                    const Circuit& circuit, std::int32_t sampleCount) {
     const int k = state.DecadeCount;
     if (!HasWindow(k)) {
         return; // no window shows this many decades
     }
     PlotWindowSurface& window = windows.Window(k);
     window.Show();
-    PlotRange(state, window.Picture(), k, Freq, Fc, Avo, SampleCount, C1, C2, R1, R2,
+    // FixedSampleFrequency(i, 6, N) is the sweep's 10^(6 i / N).
+    PlotRange(state, memo, window.Picture(), k, circuit, sampleCount, k == kSweepDecades,
               [k](std::int32_t i, std::int32_t n) { return FixedSampleFrequency(i, k, n); });
 }
 
-void PlotCustomRange(AnalysisState& state, PlotWindowSet& windows, double& Freq, const double& Fc,
-                     const double& Avo, const std::int32_t& SampleCount, const double& C1,
-                     const double& C2, const double& R1, const double& R2) {
+void PlotCustomRange(AnalysisState& state, SweepMemo& memo, PlotWindowSet& windows,
+                     const Circuit& circuit, std::int32_t sampleCount) {
     state.DecadeCount = static_cast<std::int16_t>(state.HighDecade - state.LowDecade);
     const int k = state.DecadeCount;
     if (!HasWindow(k)) {
@@ -117,8 +167,9 @@ void PlotCustomRange(AnalysisState& state, PlotWindowSet& windows, double& Freq,
     PlotWindowSurface& window = windows.Window(k);
     window.Picture().Clear();
     window.Show();
-    PlotRange(state, window.Picture(), k, Freq, Fc, Avo, SampleCount, C1, C2, R1, R2,
-              [k, lowDecade](std::int32_t i, std::int32_t n) {
+    // From 1 Hz over six decades the exponent is 0 + 6 i / N, the sweep's 6 i / N exactly.
+    PlotRange(state, memo, window.Picture(), k, circuit, sampleCount,
+              k == kSweepDecades && lowDecade == 1, [k, lowDecade](std::int32_t i, std::int32_t n) {
                   return CustomSampleFrequency(i, k, n, lowDecade);
               });
 }

@@ -262,10 +262,12 @@ QFont FontOf(const FontStyle& style) {
 
 } // namespace
 
-Form1::Form1(AnalysisState& state, PlotWindowSet* plotWindows, QWidget* parent)
+Form1::Form1(AnalysisState& state, PlotWindowSet* plotWindows, SweepMemo* memo, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
     , m_plotWindows(plotWindows)
+    , m_ownMemo(memo ? nullptr : std::make_unique<SweepMemo>())
+    , m_memo(memo ? *memo : *m_ownMemo)
     , m_show(forms::MessageBoxFunction(this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Passa basso con retroazione positiva e guadagno unitario"));
@@ -288,6 +290,8 @@ Form1::Form1(AnalysisState& state, PlotWindowSet* plotWindows, QWidget* parent)
     // The user can type z at once.
     m_text1->setFocus(Qt::OtherFocusReason);
 }
+
+Form1::~Form1() = default;
 
 void Form1::setMessageFunction(ShowMessage show) {
     m_show = std::move(show);
@@ -533,12 +537,13 @@ bool Form1::readVerificationInputs(bool withFrequency) {
 void Form1::calculateResponse() {
     if (!readVerificationInputs(true))
         return;
-    ComputeResponse(m_state, m_state.Freq, m_state.Avo, m_state.Fc, m_state.C1, m_state.C2,
-                    m_state.R1, m_state.R2);
+    const Response response = ComputeResponse(CircuitOf(m_state), m_state.Freq);
+    m_state.Magnitude = response.Magnitude;
+    m_state.PhaseDeg = response.PhaseDeg;
     m_label35->setText(formatted(m_state.Magnitude, patterns::kTwoDecimals));
     m_label44->setText(formatted(m_state.PhaseDeg, patterns::kTwoDecimals));
     // N of 0 or below has no sweep grid: the largest modulus is NaN and shows as "n.d.".
-    SweepResponse(m_state);
+    m_memo.Run(m_state);
     m_label50->setText(formatted(m_state.MaxMagnitude, patterns::kOneDecimal));
 }
 
@@ -556,8 +561,7 @@ void Form1::runFixedRangePlot() {
     m_state.DecadeCount = static_cast<std::int16_t>(decadeCount);
     if (!readVerificationInputs(false) || !m_plotWindows)
         return;
-    PlotFixedRange(m_state, *m_plotWindows, m_state.Freq, m_state.Fc, m_state.Avo,
-                   m_state.SampleCount, m_state.C1, m_state.C2, m_state.R1, m_state.R2);
+    PlotFixedRange(m_state, m_memo, *m_plotWindows, CircuitOf(m_state), m_state.SampleCount);
     LabelFixedAxes(m_state, *m_plotWindows, forms::DecimalSeparator());
 }
 
@@ -592,7 +596,6 @@ void Form1::runCustomRangePlot() {
     }
     if (!readVerificationInputs(false) || !m_plotWindows)
         return;
-    PlotCustomRange(m_state, *m_plotWindows, m_state.Freq, m_state.Fc, m_state.Avo,
-                    m_state.SampleCount, m_state.C1, m_state.C2, m_state.R1, m_state.R2);
+    PlotCustomRange(m_state, m_memo, *m_plotWindows, CircuitOf(m_state), m_state.SampleCount);
     LabelCustomAxes(m_state, *m_plotWindows, forms::DecimalSeparator());
 }

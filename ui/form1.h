@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 #include "core/analysis_state.h"
@@ -10,6 +11,7 @@
 #include "core/numeric_text.h"
 
 class PlotWindowSet;
+class SweepMemo;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
@@ -22,8 +24,12 @@ class Form1 : public QWidget {
     Q_OBJECT
 public:
     // state outlives the window. plotWindows may be null while there are no plot windows;
-    // the plot commands then draw nothing.
-    Form1(AnalysisState& state, PlotWindowSet* plotWindows, QWidget* parent = nullptr);
+    // the plot commands then draw nothing. memo is the memo of the sweep that the plot
+    // windows' read-out uses, so that the commands' sweeps serve the read-out too; without
+    // one (null) the window keeps a memo of its own. Both outlive the window.
+    Form1(AnalysisState& state, PlotWindowSet* plotWindows, SweepMemo* memo = nullptr,
+          QWidget* parent = nullptr);
+    ~Form1() override;
 
     // Replaces the modal message box, so that a test can read every message.
     void setMessageFunction(ShowMessage show);
@@ -39,9 +45,6 @@ public:
     // the custom range (Command8).
     void runFixedRangePlot();
     void runCustomRangePlot();
-
-    AnalysisState& state() { return m_state; }
-    PlotWindowSet* plotWindows() const { return m_plotWindows; }
 
 private:
     void buildLayout();
@@ -65,6 +68,8 @@ private:
 
     AnalysisState& m_state;
     PlotWindowSet* m_plotWindows;
+    std::unique_ptr<SweepMemo> m_ownMemo; // only without a memo from the caller
+    SweepMemo& m_memo;
     ShowMessage m_show;
 
     // The controls the commands read and write, by their names in the layout.

@@ -44,7 +44,7 @@ int main(int argc, char* argv[]) {
     // stay. The program ends when the last visible window has closed
     // (QApplication::quitOnLastWindowClosed, left on): plot windows that are still shown keep
     // it running, those hidden by "Chiudi" never do.
-    auto* form1 = new Form1(state, &plotWindows);
+    auto* form1 = new Form1(state, &plotWindows, &plotWindows.memo());
     form1->show();
     return QApplication::exec();
 }

@@ -12,6 +12,8 @@
 #include <QSvgGenerator>
 
 #include "core/analysis_state.h"
+#include "core/frequency_sweep.h"
+#include "core/transfer_function.h"
 #include "plot/response_plot.h"
 #include "ui/forms/picture_box.h"
 
@@ -164,12 +166,7 @@ QByteArray PlotSvg(const PlotRecord& record, QSize size) {
 
     // A state of its own, so that the program's samples, maxima and read-out stay as they are.
     AnalysisState state;
-    state.R1 = record.circuit.R1;
-    state.R2 = record.circuit.R2;
-    state.C1 = record.circuit.C1;
-    state.C2 = record.circuit.C2;
-    state.Avo = record.circuit.Avo;
-    state.Fc = record.circuit.Fc;
+    StoreCircuit(state, record.circuit);
     state.SampleCount = record.SampleCount;
     state.DecadeCount = static_cast<std::int16_t>(record.DecadeCount);
     state.CustomRange = record.CustomRange ? 1 : 0;
@@ -180,12 +177,11 @@ QByteArray PlotSvg(const PlotRecord& record, QSize size) {
     VectorPicture picture(painter, size);
     VectorWindows windows(picture);
     picture.Clear();
+    SweepMemo memo;
     if (record.CustomRange) {
-        PlotCustomRange(state, windows, state.Freq, state.Fc, state.Avo, state.SampleCount,
-                        state.C1, state.C2, state.R1, state.R2);
+        PlotCustomRange(state, memo, windows, record.circuit, state.SampleCount);
     } else {
-        PlotFixedRange(state, windows, state.Freq, state.Fc, state.Avo, state.SampleCount, state.C1,
-                       state.C2, state.R1, state.R2);
+        PlotFixedRange(state, memo, windows, record.circuit, state.SampleCount);
     }
     painter.end();
     return bytes;

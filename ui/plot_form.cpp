@@ -53,7 +53,7 @@ struct WindowLayout {
     int command1Left, command1Top;
 };
 
-constexpr std::array<WindowLayout, 6> kLayouts = {{
+constexpr std::array<WindowLayout, kSweepDecades> kLayouts = {{
     {16185, 9345, 1110, 180,   8475, 150,   210,  1110, 8640, 12225, 13920, 510,
      14160, 1200, 1560, 14100, 3270, 14370, 4020, 4380, 4890, 5490,  13710, 5910},
     {16140, 9300, 1320, 60,    8445, 360,   120,  1320, 8520, 12225, 14040, 270,
@@ -155,6 +155,15 @@ public:
         }
     }
 
+    void DrawPolyline(std::span<const PlotPoint> points, LineColour colour) override {
+        m_box->drawPolyline(
+            points.size(), [points](std::size_t i) { return QPointF(points[i].x, points[i].y); },
+            colour == LineColour::Red ? kRed : QColor(Qt::black));
+        if (points.size() > 1) {
+            m_form.m_curveDrawn = true;
+        }
+    }
+
     void Clear() override {
         m_box->clear();
         m_form.m_lastPlot.reset();
@@ -243,7 +252,7 @@ private:
 
 PlotForm::PlotForm(int decadeCount, AnalysisState& state, SweepMemo& memo, QWidget* parent)
     : QWidget(parent)
-    , m_decadeCount(std::clamp(decadeCount, 1, 6))
+    , m_decadeCount(std::clamp(decadeCount, 1, kSweepDecades))
     , m_state(state)
     , m_memo(memo)
     , m_show(forms::MessageBoxFunction(this))

@@ -20,7 +20,7 @@ PlotWindowSurface& PlotWindows::Window(int decadeCount) {
 }
 
 PlotForm& PlotWindows::form(int decadeCount) {
-    const auto index = static_cast<std::size_t>(std::clamp(decadeCount, 1, 6) - 1);
+    const auto index = static_cast<std::size_t>(std::clamp(decadeCount, 1, kSweepDecades) - 1);
     QPointer<PlotForm>& slot = m_forms[index];
     if (slot.isNull()) {
         auto* window = new PlotForm(static_cast<int>(index) + 1, m_state, m_memo);
@@ -41,7 +41,7 @@ PlotForm& PlotWindows::form(int decadeCount) {
 }
 
 PlotForm* PlotWindows::existing(int decadeCount) const {
-    if (decadeCount < 1 || decadeCount > 6) {
+    if (decadeCount < 1 || decadeCount > kSweepDecades) {
         return nullptr;
     }
     return m_forms[static_cast<std::size_t>(decadeCount - 1)].data();

@@ -35,7 +35,7 @@ public:
 private:
     AnalysisState& m_state;
     SweepMemo m_memo;
-    std::array<QPointer<PlotForm>, 6> m_forms;
+    std::array<QPointer<PlotForm>, kSweepDecades> m_forms;
     // Windows closed from their title bars that Qt has not deleted yet.
     std::vector<QPointer<PlotForm>> m_discarded;
 };

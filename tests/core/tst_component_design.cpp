@@ -7,9 +7,9 @@
 
 #include "core/component_design.h"
 #include "core/numeric_text.h"
-#include "double_compare.h"
 #include "pinned_locale.h"
 #include "std_string_testing.h"
+#include "tests/support/double_compare.h"
 
 using namespace std::string_literals;
 

@@ -4,13 +4,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "core/analysis_state.h"
 #include "core/frequency_sweep.h"
 #include "core/transfer_function.h"
-#include "double_compare.h"
 #include "tests/example_circuit.h"
+#include "tests/support/double_compare.h"
 
 namespace {
 
@@ -27,11 +29,8 @@ void CopyInputs(const AnalysisState& from, AnalysisState& to) {
     to.SampleCount = from.SampleCount;
 }
 
-double ResponseAt(double f, const AnalysisState& circuit, double AnalysisState::*result) {
-    AnalysisState fresh;
-    ComputeResponse(fresh, f, circuit.Avo, circuit.Fc, circuit.C1, circuit.C2, circuit.R1,
-                    circuit.R2);
-    return fresh.*result;
+double ResponseAt(double f, const AnalysisState& circuit, double Response::*result) {
+    return ComputeResponse(CircuitOf(circuit), f).*result;
 }
 
 // Everything of a sweep that the user can see, compared exactly: the memo must give the very
@@ -63,6 +62,8 @@ private slots:
     void memoMatchesFreshSweep();
     void memoSkipsUnchangedSweep();
     void memoAcrossMissingGrid();
+    void blockedMaximumIsTheFold_data();
+    void blockedMaximumIsTheFold();
 };
 
 void TestFrequencySweep::exampleSweep_data() {
@@ -94,7 +95,7 @@ void TestFrequencySweep::exampleSweep() {
     COMPARE_DOUBLE(state.Freq, lastFreq, 1e-13);
     COMPARE_DOUBLE(state.Magnitude, state.MagnitudeSamples[size - 2], 0);
     COMPARE_DOUBLE(state.PhaseDeg, state.PhaseSamples[size - 2], 0);
-    COMPARE_DOUBLE(state.Magnitude, ResponseAt(state.Freq, state, &AnalysisState::Magnitude), 0);
+    COMPARE_DOUBLE(state.Magnitude, ResponseAt(state.Freq, state, &Response::Magnitude), 0);
     if (sampleCount == 1000) {
         COMPARE_DOUBLE_ABS(state.Freq, 1013911.39, 0.005);
     }
@@ -137,16 +138,15 @@ void TestFrequencySweep::sampleFrequencies() {
     for (std::int32_t i = 0; i <= sampleCount + 1; ++i) {
         const double f = std::pow(10.0, 6.0 * i / sampleCount);
         const auto index = static_cast<std::size_t>(i);
-        COMPARE_DOUBLE(state.MagnitudeSamples[index],
-                       ResponseAt(f, state, &AnalysisState::Magnitude), 1e-12);
-        COMPARE_DOUBLE(state.PhaseSamples[index], ResponseAt(f, state, &AnalysisState::PhaseDeg),
+        COMPARE_DOUBLE(state.MagnitudeSamples[index], ResponseAt(f, state, &Response::Magnitude),
                        1e-12);
+        COMPARE_DOUBLE(state.PhaseSamples[index], ResponseAt(f, state, &Response::PhaseDeg), 1e-12);
     }
     if (sampleCount == 6) {
         const double decades[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
         for (std::size_t i = 0; i < std::size(decades); ++i) {
             COMPARE_DOUBLE(state.MagnitudeSamples[i],
-                           ResponseAt(decades[i], state, &AnalysisState::Magnitude), 1e-12);
+                           ResponseAt(decades[i], state, &Response::Magnitude), 1e-12);
         }
         COMPARE_DOUBLE(state.Freq, 1e7, 1e-15);
     }
@@ -255,7 +255,9 @@ void TestFrequencySweep::memoMatchesFreshSweep() {
     memo.Run(state);
 
     state.Freq = 1000; // as the verification command evaluates the frequency typed
-    ComputeResponse(state, state.Freq, state.Avo, state.Fc, state.C1, state.C2, state.R1, state.R2);
+    const Response response = ComputeResponse(CircuitOf(state), state.Freq);
+    state.Magnitude = response.Magnitude;
+    state.PhaseDeg = response.PhaseDeg;
     switch (change) {
     case ChangedInput::Nothing:
         break;
@@ -336,6 +338,55 @@ void TestFrequencySweep::memoAcrossMissingGrid() {
     CopyInputs(state, fresh);
     SweepResponse(fresh);
     CompareVisibleResults(state, fresh);
+}
+
+void TestFrequencySweep::blockedMaximumIsTheFold_data() {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    QTest::addColumn<std::vector<double>>("values");
+    QTest::newRow("one value") << std::vector<double>{3};
+    QTest::newRow("rising") << std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    QTest::newRow("falling") << std::vector<double>{9, 8, 7, 6, 5, 4, 3, 2, 1};
+    QTest::newRow("NaN first") << std::vector<double>{kNaN, 5, 7, 1, 9, 2, 3};
+    QTest::newRow("NaN everywhere but first")
+        << std::vector<double>{-2, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+    QTest::newRow("NaN at every other place")
+        << std::vector<double>{1, kNaN, 4, kNaN, 2, kNaN, 8, kNaN, 3, kNaN, 8, kNaN};
+    QTest::newRow("0 then -0") << std::vector<double>{0.0, -0.0, -1, -0.0, 0.0, -0.0, -5};
+    QTest::newRow("-0 then 0") << std::vector<double>{-0.0, 0.0, -1, 0.0, -0.0, 0.0, -5};
+    QTest::newRow("zeros among NaN") << std::vector<double>{-3, kNaN, -0.0, kNaN, 0.0, kNaN, -0.0};
+    QTest::newRow("-infinity only") << std::vector<double>{-kInf, -kInf, kNaN, -kInf, kNaN};
+    QTest::newRow("+infinity") << std::vector<double>{1, kInf, 2, kInf, kNaN, 3};
+    // Signed zeros and NaN scattered over a longer run, so that every block count splits them
+    // differently.
+    std::vector<double> scattered;
+    for (int i = 0; i < 97; ++i) {
+        const int kind = (i * 37 + 11) % 7;
+        scattered.push_back(kind == 0   ? kNaN
+                            : kind == 1 ? -0.0
+                            : kind == 2 ? 0.0
+                                        : -static_cast<double>((i * 13) % 5));
+    }
+    QTest::newRow("scattered zeros and NaN") << scattered;
+}
+
+// Folded in blocks and merged, the maximum is the one-thread fold, bit for bit, for every
+// split: NaN first or at block starts, the last of equal zeros, blocks without a number.
+void TestFrequencySweep::blockedMaximumIsTheFold() {
+    QFETCH(std::vector<double>, values);
+    const auto bits = [](double value) {
+        std::uint64_t pattern = 0;
+        std::memcpy(&pattern, &value, sizeof pattern);
+        return pattern;
+    };
+    const double folded = SweepMaximum(values.data(), values.size());
+    for (std::size_t blocks = 1; blocks <= values.size() + 2; ++blocks) {
+        const double merged = BlockedSweepMaximum(values.data(), values.size(), blocks);
+        QVERIFY2(bits(merged) == bits(folded) || (std::isnan(merged) && std::isnan(folded)),
+                 qPrintable(QStringLiteral("%1 blocks: %2 instead of %3")
+                                .arg(blocks)
+                                .arg(DescribeDouble(merged), DescribeDouble(folded))));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestFrequencySweep)

@@ -5,9 +5,8 @@
 #include <limits>
 #include <numbers>
 
-#include "core/analysis_state.h"
 #include "core/transfer_function.h"
-#include "double_compare.h"
+#include "tests/support/double_compare.h"
 
 namespace {
 
@@ -24,9 +23,9 @@ struct TestCircuit {
     double Fc = 3e6;
 };
 
-void Evaluate(AnalysisState& state, double f, const TestCircuit& circuit) {
-    ComputeResponse(state, f, circuit.Avo, circuit.Fc, circuit.C1, circuit.C2, circuit.R1,
-                    circuit.R2);
+Response Evaluate(double f, const TestCircuit& circuit) {
+    return ComputeResponse(
+        Circuit{circuit.R1, circuit.R2, circuit.C1, circuit.C2, circuit.Avo, circuit.Fc}, f);
 }
 
 } // namespace
@@ -81,15 +80,14 @@ void TestTransferFunction::exampleResponse() {
     QFETCH(double, phase);
     QFETCH(double, truePhase);
 
-    AnalysisState state;
-    Evaluate(state, f, TestCircuit{});
+    const Response response = Evaluate(f, TestCircuit{});
 
-    COMPARE_DOUBLE_ABS(state.Magnitude, magnitude, magnitudeTolerance);
-    COMPARE_DOUBLE_ABS(state.PhaseDeg, phase, 5e-5);
+    COMPARE_DOUBLE_ABS(response.Magnitude, magnitude, magnitudeTolerance);
+    COMPARE_DOUBLE_ABS(response.PhaseDeg, phase, 5e-5);
     const TestCircuit example;
     const Complex gain = ClosedLoopGain(
         {example.R1, example.R2, example.C1, example.C2, example.Avo, example.Fc}, f);
-    COMPARE_DOUBLE(std::hypot(gain.Re, gain.Im), state.Magnitude, 1e-14);
+    COMPARE_DOUBLE(std::hypot(gain.Re, gain.Im), response.Magnitude, 1e-14);
     const double angle = std::atan2(gain.Im, gain.Re) * 180 / std::numbers::pi;
     const double turns = std::round((angle - truePhase) / 360);
     COMPARE_DOUBLE_ABS(angle - 360 * turns, truePhase, 5e-5);
@@ -108,10 +106,9 @@ void TestTransferFunction::lowFrequencyGain() {
     QFETCH(double, avo);
     TestCircuit circuit;
     circuit.Avo = avo;
-    AnalysisState state;
-    Evaluate(state, 0, circuit);
-    COMPARE_DOUBLE(state.Magnitude, avo / (1 + avo), 1e-14);
-    COMPARE_DOUBLE_ABS(state.PhaseDeg, 0, 0);
+    const Response response = Evaluate(0, circuit);
+    COMPARE_DOUBLE(response.Magnitude, avo / (1 + avo), 1e-14);
+    COMPARE_DOUBLE_ABS(response.PhaseDeg, 0, 0);
 }
 
 void TestTransferFunction::phaseStaysFolded_data() {
@@ -138,13 +135,12 @@ void TestTransferFunction::phaseStaysFolded_data() {
 // No frequency from 0.01 Hz to 10 GHz gives a phase outside -90 .. +90.
 void TestTransferFunction::phaseStaysFolded() {
     QFETCH(TestCircuit, circuit);
-    AnalysisState state;
     for (int step = 0; step <= 1200; ++step) {
         const double f = std::pow(10.0, -2 + step / 100.0);
-        Evaluate(state, f, circuit);
-        QVERIFY2(state.PhaseDeg >= -90 && state.PhaseDeg <= 90,
+        const Response response = Evaluate(f, circuit);
+        QVERIFY2(response.PhaseDeg >= -90 && response.PhaseDeg <= 90,
                  qPrintable(QStringLiteral("f %1 Hz: phase %2")
-                                .arg(DescribeDouble(f), DescribeDouble(state.PhaseDeg))));
+                                .arg(DescribeDouble(f), DescribeDouble(response.PhaseDeg))));
     }
 }
 
@@ -213,10 +209,10 @@ void TestTransferFunction::amplifierWithoutValue() {
     TestCircuit circuit;
     circuit.Avo = avo;
     circuit.Fc = fc;
-    AnalysisState state;
-    Evaluate(state, f, circuit);
-    QVERIFY2(std::isnan(state.Magnitude), DescribeDouble(state.Magnitude).toUtf8().constData());
-    QVERIFY2(std::isnan(state.PhaseDeg), DescribeDouble(state.PhaseDeg).toUtf8().constData());
+    const Response response = Evaluate(f, circuit);
+    QVERIFY2(std::isnan(response.Magnitude),
+             DescribeDouble(response.Magnitude).toUtf8().constData());
+    QVERIFY2(std::isnan(response.PhaseDeg), DescribeDouble(response.PhaseDeg).toUtf8().constData());
 }
 
 void TestTransferFunction::realPartExactlyZero_data() {
@@ -240,15 +236,14 @@ void TestTransferFunction::realPartExactlyZero() {
     circuit.C2 = 0;
     circuit.R1 = 1;
     circuit.R2 = 1;
-    AnalysisState state;
-    Evaluate(state, f, circuit);
+    const Response response = Evaluate(f, circuit);
 
     QCOMPARE(
         ClosedLoopGain({circuit.R1, circuit.R2, circuit.C1, circuit.C2, circuit.Avo, circuit.Fc}, f)
             .Re,
         0.0);
-    COMPARE_DOUBLE(state.Magnitude, 1.0, 1e-15);
-    COMPARE_DOUBLE_ABS(state.PhaseDeg, phase, 0);
+    COMPARE_DOUBLE(response.Magnitude, 1.0, 1e-15);
+    COMPARE_DOUBLE_ABS(response.PhaseDeg, phase, 0);
 }
 
 QTEST_APPLESS_MAIN(TestTransferFunction)

@@ -32,12 +32,7 @@ std::int32_t FuzzSampleCount(FuzzBytes& bytes) {
 }
 
 void SetCircuit(AnalysisState& state, const Circuit& circuit, std::int32_t sampleCount) {
-    state.R1 = circuit.R1;
-    state.R2 = circuit.R2;
-    state.C1 = circuit.C1;
-    state.C2 = circuit.C2;
-    state.Avo = circuit.Avo;
-    state.Fc = circuit.Fc;
+    StoreCircuit(state, circuit);
     state.SampleCount = sampleCount;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,14 +16,14 @@
 // that a test can read back each line, scale, caption and place that plot/ produced.
 
 enum class Target { Picture, LevelStrip, FrequencyStrip, Window };
-enum class Action { SetScale, DrawLines, Clear, Show, SetCaption, SetLeft, SetTop };
+enum class Action { SetScale, DrawLines, DrawPolyline, Clear, Show, SetCaption, SetLeft, SetTop };
 
 struct SurfaceCall {
     Target target;
     Action action;
     std::array<double, 4> scale{}; // SetScale
-    std::vector<PlotLine> lines;   // DrawLines
-    LineColour colour{};           // DrawLines
+    std::vector<PlotLine> lines;   // DrawLines; DrawPolyline: its segments
+    LineColour colour{};           // DrawLines, DrawPolyline
     std::string label;             // SetCaption, SetLeft, SetTop
     std::string text;              // SetCaption
     float place = 0;               // SetLeft, SetTop
@@ -83,6 +84,24 @@ public:
                            {},
                            0});
     }
+    // A curve comes in pieces, each starting where the one before ended: consecutive calls of
+    // one colour are recorded as one call holding the segments of all, each segment joining
+    // two finite neighbours.
+    void DrawPolyline(std::span<const PlotPoint> points, LineColour colour) override {
+        if (m_calls.empty() || m_calls.back().action != Action::DrawPolyline ||
+            m_calls.back().colour != colour) {
+            m_calls.push_back({Target::Picture, Action::DrawPolyline, {}, {}, colour, {}, {}, 0});
+        }
+        std::vector<PlotLine>& segments = m_calls.back().lines;
+        const auto finite = [](const PlotPoint& p) {
+            return std::isfinite(p.x) && std::isfinite(p.y);
+        };
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            if (finite(points[i - 1]) && finite(points[i])) {
+                segments.push_back({points[i - 1].x, points[i - 1].y, points[i].x, points[i].y});
+            }
+        }
+    }
     void Clear() override {
         m_calls.push_back({Target::Picture, Action::Clear, {}, {}, {}, {}, {}, 0});
     }
@@ -108,11 +127,12 @@ public:
     const RecordingStrip& Levels() const { return m_levelStrip; }
     const RecordingStrip& Frequencies() const { return m_frequencyStrip; }
 
-    // The DrawLines calls of one colour, in order.
+    // The lines of each DrawLines call and each curve (DrawPolyline) of one colour, in order.
     std::vector<std::vector<PlotLine>> Drawn(LineColour colour) const {
         std::vector<std::vector<PlotLine>> drawn;
         for (const SurfaceCall& call : m_calls) {
-            if (call.action == Action::DrawLines && call.colour == colour) {
+            if ((call.action == Action::DrawLines || call.action == Action::DrawPolyline) &&
+                call.colour == colour) {
                 drawn.push_back(call.lines);
             }
         }

@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "plot/cursor_readout.h"
-#include "tests/core/double_compare.h"
 #include "tests/core/pinned_locale.h"
 #include "tests/core/std_string_testing.h"
 #include "tests/example_circuit.h"
+#include "tests/support/double_compare.h"
 
 Q_DECLARE_METATYPE(ReadoutMode)
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "plot/plot_data.h"
-#include "tests/core/double_compare.h"
+#include "tests/support/double_compare.h"
 
 namespace {
 

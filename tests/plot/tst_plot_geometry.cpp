@@ -8,7 +8,7 @@
 
 #include "core/frequency_sweep.h"
 #include "plot/plot_geometry.h"
-#include "tests/core/double_compare.h"
+#include "tests/support/double_compare.h"
 
 Q_DECLARE_METATYPE(PlotLine)
 Q_DECLARE_METATYPE(std::optional<PlotLine>)

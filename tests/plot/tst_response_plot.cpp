@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <QTest>
 
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -10,38 +11,27 @@
 #include "plot/plot_geometry.h"
 #include "plot/response_plot.h"
 #include "recording_surface.h"
-#include "tests/core/double_compare.h"
+#include "tests/support/double_compare.h"
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-struct Circuit {
-    double R1, R2, C1, C2, Avo, Fc; // ohm, farad, plain ratio, Hz
-};
 
 // The example stage: z = 0.707, ft = 1 kHz with R = 10 kohm, on an amplifier of 200000 and
 // 3 MHz.
 constexpr Circuit kExample{10000, 10000, 22.508e-9, 11.254e-9, 200000, 3e6};
 
 void Store(AnalysisState& state, const Circuit& circuit, std::int32_t sampleCount) {
-    state.R1 = circuit.R1;
-    state.R2 = circuit.R2;
-    state.C1 = circuit.C1;
-    state.C2 = circuit.C2;
-    state.Avo = circuit.Avo;
-    state.Fc = circuit.Fc;
+    StoreCircuit(state, circuit);
     state.SampleCount = sampleCount;
 }
 
 void PlotFixed(AnalysisState& state, RecordingWindowSet& windows) {
-    PlotFixedRange(state, windows, state.Freq, state.Fc, state.Avo, state.SampleCount, state.C1,
-                   state.C2, state.R1, state.R2);
+    SweepMemo memo;
+    PlotFixedRange(state, memo, windows, CircuitOf(state), state.SampleCount);
 }
 
 void PlotCustom(AnalysisState& state, RecordingWindowSet& windows) {
-    PlotCustomRange(state, windows, state.Freq, state.Fc, state.Avo, state.SampleCount, state.C1,
-                    state.C2, state.R1, state.R2);
+    SweepMemo memo;
+    PlotCustomRange(state, memo, windows, CircuitOf(state), state.SampleCount);
 }
 
 std::vector<PlotLine> ExpectedTicks(int decadeCount) {
@@ -67,10 +57,8 @@ bool Drawable(const PlotLine& line) {
 
 // |Vo/Vi| and phase of the circuit at f, evaluated on a state of their own.
 std::pair<double, double> ResponseAt(const Circuit& circuit, double frequency) {
-    AnalysisState probe;
-    ComputeResponse(probe, frequency, circuit.Avo, circuit.Fc, circuit.C1, circuit.C2, circuit.R1,
-                    circuit.R2);
-    return {probe.Magnitude, probe.PhaseDeg};
+    const Response response = ComputeResponse(circuit, frequency);
+    return {response.Magnitude, response.PhaseDeg};
 }
 
 } // namespace
@@ -88,6 +76,9 @@ private slots:
     void customRangeClearsFirst();
     void customRangeSampleFrequencies();
     void customRangeFromOneHertzIsTheFixedPlot();
+    void defaultPolylineDrawsItsSegments();
+    void samplesAreThoseEvaluated_data();
+    void samplesAreThoseEvaluated();
     void openCases_data();
     void openCases();
     void thousandSamplesTakeMilliseconds();
@@ -292,6 +283,76 @@ void TestResponsePlot::customRangeFromOneHertzIsTheFixedPlot() {
     QCOMPARE(customWindows.Form(6).Calls().front().action, Action::Clear);
     QCOMPARE(customWindows.Form(6).AllLines(), fixedWindows.Form(6).AllLines());
     QCOMPARE(customState.PlotMagnitudes, fixedState.PlotMagnitudes);
+}
+
+// A picture that draws only lines gets a polyline as its segments, none across a break.
+void TestResponsePlot::defaultPolylineDrawsItsSegments() {
+    struct LinesOnly final : PlotPicture {
+        std::vector<PlotLine> lines;
+        void SetScale(double, double, double, double) override {}
+        void DrawLines(std::span<const PlotLine> drawn, LineColour) override {
+            lines.insert(lines.end(), drawn.begin(), drawn.end());
+        }
+        void Clear() override {}
+    } picture;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const PlotPoint points[] = {{0, 1}, {2, 3}, {4, 5}, {nan, nan}, {6, 7}, {8, 9}, {10, nan}};
+    picture.DrawPolyline(points, LineColour::Red);
+    QCOMPARE(picture.lines, (std::vector<PlotLine>{{0, 1, 2, 3}, {2, 3, 4, 5}, {6, 7, 8, 9}}));
+}
+
+void TestResponsePlot::samplesAreThoseEvaluated_data() {
+    QTest::addColumn<bool>("custom");
+    QTest::addColumn<int>("decadeCount");
+    QTest::addColumn<std::int32_t>("sampleCount");
+    QTest::addColumn<int>("threads");
+    for (const std::int32_t n : {1, 7, 777, 1000}) {
+        QTest::addRow("6 decades, N %d", n) << false << 6 << n << 1;
+        QTest::addRow("custom 6 decades from 1 Hz, N %d", n) << true << 6 << n << 1;
+    }
+    for (const int threads : {1, 3}) {
+        QTest::addRow("1 decade, N 9000, %d threads", threads) << false << 1 << 9000 << threads;
+        QTest::addRow("3 decades, N 9000, %d threads", threads) << false << 3 << 9000 << threads;
+        QTest::addRow("6 decades, N 9000, %d threads", threads) << false << 6 << 9000 << threads;
+    }
+}
+
+// Over six decades from 1 Hz the plot takes its samples from the sweep, elsewhere it evaluates
+// them in blocks over the threads; either way they must be, bit for bit, the responses at the
+// plot's own frequencies.
+void TestResponsePlot::samplesAreThoseEvaluated() {
+    QFETCH(bool, custom);
+    QFETCH(int, decadeCount);
+    QFETCH(std::int32_t, sampleCount);
+    QFETCH(int, threads);
+    SetSweepThreads(threads);
+    AnalysisState state;
+    Store(state, kExample, sampleCount);
+    RecordingWindowSet windows;
+    if (custom) {
+        state.LowDecade = 1;
+        state.HighDecade = static_cast<std::int16_t>(1 + decadeCount);
+        PlotCustom(state, windows);
+    } else {
+        state.DecadeCount = static_cast<std::int16_t>(decadeCount);
+        PlotFixed(state, windows);
+    }
+    SetSweepThreads(0);
+
+    const auto n = static_cast<std::size_t>(sampleCount);
+    QCOMPARE(state.PlotMagnitudes.size(), n + 3);
+    QCOMPARE(state.PlotPhases.size(), n + 3);
+    const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
+    for (std::int32_t i = 0; i <= sampleCount + 1; ++i) {
+        const double f = custom ? CustomSampleFrequency(i, decadeCount, sampleCount, 1)
+                                : FixedSampleFrequency(i, decadeCount, sampleCount);
+        const Response response = ComputeResponse(kExample, f);
+        const auto index = static_cast<std::size_t>(i);
+        QCOMPARE(bits(state.PlotMagnitudes[index]), bits(response.Magnitude));
+        QCOMPARE(bits(state.PlotPhases[index]), bits(response.PhaseDeg));
+    }
+    QCOMPARE(bits(state.PlotMagnitudes[n + 2]), bits(0.0));
+    QCOMPARE(bits(state.PlotPhases[n + 2]), bits(0.0));
 }
 
 void TestResponsePlot::openCases_data() {

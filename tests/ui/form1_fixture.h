@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/analysis_state.h"
+#include "tests/support/double_compare.h"
 #include "ui/form1.h"
 
 // A main window on a state of its own, with every message captured instead of shown.
@@ -53,17 +54,3 @@ inline QLocale ItalianLocale() {
 inline QLocale EnglishLocale() {
     return QLocale(QLocale::English, QLocale::UnitedStates);
 }
-
-// Relative comparison of doubles; both printed with 15 significant digits on failure.
-inline bool NearlyEqual(double actual, double expected, double relative = 1e-12) {
-    if (expected == 0)
-        return std::fabs(actual) <= relative;
-    return std::fabs(actual - expected) <= relative * std::fabs(expected);
-}
-
-#define COMPARE_DOUBLE(actual, expected, relative)                                                 \
-    do {                                                                                           \
-        const double a_ = (actual), e_ = (expected);                                               \
-        QVERIFY2(NearlyEqual(a_, e_, relative),                                                    \
-                 qPrintable(QString::asprintf("%s = %.15g, expected %.15g", #actual, a_, e_)));    \
-    } while (false)

@@ -118,7 +118,7 @@ void Form1MonkeyTest::randomWalk() {
     QPointer<Form1> form;
     const auto newForm = [&] {
         delete form.data();
-        form = new Form1(state, &windows);
+        form = new Form1(state, &windows, &windows.memo());
         form->setMessageFunction([&shown](const std::string& text) { shown.push_back(text); });
         suggested = false; // a new window starts with black text in Text4
     };

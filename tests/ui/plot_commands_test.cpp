@@ -25,7 +25,7 @@ struct PlotCommandFixture {
     QStringList messages;
 
     PlotCommandFixture() {
-        form = new Form1(*state, windows.get());
+        form = new Form1(*state, windows.get(), &windows->memo());
         form->setMessageFunction([this](const std::string& text) { messages << Q(text); });
     }
     ~PlotCommandFixture() { delete form.data(); }
@@ -122,6 +122,8 @@ private slots:
     void closeThenPlotAgainKeepsTheOption();
     void refusedCommandStillSetsTheRange();
     void readoutAfterPlotCommands();
+    void firstReadoutAfterACommandReusesItsSweep_data();
+    void firstReadoutAfterACommandReusesItsSweep();
     void commaLocaleCaptions();
 };
 
@@ -395,6 +397,33 @@ void PlotCommandsTest::readoutAfterPlotCommands() {
     QCOMPARE(LabelOf(&form7, "Label20")->text(), QStringLiteral("1000.00"));
     QCOMPARE(LabelOf(&form7, "Label21")->text(), QStringLiteral("44.98"));
     QCOMPARE(form7.plotBox()->toolTip(), QStringLiteral("f= 1000.00 ; fase di Vo/Vi = 44.98"));
+}
+
+void PlotCommandsTest::firstReadoutAfterACommandReusesItsSweep_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("verification") << QStringLiteral("Command6");
+    QTest::newRow("fixed-range plot") << QStringLiteral("Command5");
+    QTest::newRow("custom-range plot") << QStringLiteral("Command8");
+}
+
+// The verification and both plot commands sweep through the read-out's memo: the first cursor
+// move after them finds the sweep done, and shows what a sweep of its own would show.
+void PlotCommandsTest::firstReadoutAfterACommandReusesItsSweep() {
+    QFETCH(QString, command);
+    PlotCommandFixture fixture;
+    fixture.insertExampleDesign();
+    fixture.chooseOption(3);
+    fixture.chooseRange(1, 2); // 10 Hz to 1 kHz: two decades
+    fixture.click(qPrintable(command));
+    QVERIFY(fixture.messages.isEmpty());
+
+    // Only a sweep writes the sample arrays, so a mark in them shows whether one ran.
+    constexpr double kMark = -1;
+    fixture.state->MagnitudeSamples[1] = kMark;
+    PlotForm& window = fixture.windows->form(3);
+    MoveMouseTo(window, 5000, 10000);
+    QCOMPARE(fixture.state->MagnitudeSamples[1], kMark);
+    QCOMPARE(LabelOf(&window, "Label19")->text(), QStringLiteral("1.00"));
 }
 
 void PlotCommandsTest::commaLocaleCaptions() {

@@ -186,6 +186,22 @@ private slots:
         }
         QVERIFY(!Drawn(batched.box.image(), Qt::white).empty());
         QCOMPARE(batched.box.image(), oneByOne.box.image());
+
+        // The same curve as a polyline, with a break: the pixels of its lines, no more.
+        const int gap = segments / 2;
+        BoxFixture polyline;
+        polyline.box.drawPolyline(
+            static_cast<std::size_t>(segments) + 2,
+            [&](std::size_t i) {
+                const int at = static_cast<int>(i);
+                return at == gap + 1 ? QPointF(qQNaN(), 1) : curve(at <= gap ? at : at - 1);
+            },
+            Qt::black);
+        BoxFixture withGap;
+        std::vector<QLineF> kept = lines;
+        kept.erase(kept.begin() + gap, kept.begin() + gap + 1);
+        withGap.box.drawLines(kept, Qt::black);
+        QCOMPARE(polyline.box.image(), withGap.box.image());
     }
 
     void clearWipesToTheBackground() {

@@ -254,8 +254,9 @@ private slots:
         MoveMouseTo(window, 100, 100);
         QCOMPARE(window.plotBox()->image(), before);
         const forms::UserScale& scale = window.plotBox()->scale();
-        QCOMPARE(scale.x2(), kReadoutScale);
-        QCOMPARE(scale.y1(), kReadoutScale);
+        // The right edge and the top of the inner area are at 11000.
+        QCOMPARE(scale.toUserX(scale.pixelSize().width()), kReadoutScale);
+        QCOMPARE(scale.toUserY(0), kReadoutScale);
     }
 };
 

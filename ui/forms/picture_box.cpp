@@ -79,18 +79,24 @@ void PictureBox::addPixelLine(QPointF p1, QPointF p2) {
     }
     // Every end point goes to the nearest pixel, so a line covers the same pixels of the
     // inner area whatever the pixel ratio of the screen.
-    const QPointF a(std::round(p1.x()), std::round(p1.y()));
-    const QPointF b(std::round(p2.x()), std::round(p2.y()));
+    const QPointF a = snap(p1);
+    const QPointF b = snap(p2);
+    addSnappedLine(a.x(), a.y(), b.x(), b.y());
+}
+
+void PictureBox::addSnappedLine(double ax, double ay, double bx, double by) {
+    // Snapped points lie on whole pixels, so they compare exactly.
     if (!m_batch.empty()) {
         // Consecutive segments of a dense curve often fall on the same pixels: the same line
         // again adds nothing.
         const QLineF& last = m_batch.back();
-        if ((a == last.p1() && b == last.p2()) || (a == last.p2() && b == last.p1())) {
+        if ((ax == last.x1() && ay == last.y1() && bx == last.x2() && by == last.y2()) ||
+            (ax == last.x2() && ay == last.y2() && bx == last.x1() && by == last.y1())) {
             return;
         }
     }
-    m_batch.emplace_back(a, b);
-    m_batchBounds |= QRectF(a, b).normalized().adjusted(0, 0, 1, 1);
+    m_batch.emplace_back(ax, ay, bx, by);
+    m_batchBounds |= QRectF(QPointF(ax, ay), QPointF(bx, by)).normalized().adjusted(0, 0, 1, 1);
 }
 
 void PictureBox::endLines(const QColor& colour) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -34,10 +35,6 @@ public:
     double toUserY(double py) const { return m_y1 + py * (m_y2 - m_y1) / m_size.height(); }
     QPointF toUser(QPointF pixel) const { return {toUserX(pixel.x()), toUserY(pixel.y())}; }
 
-    double x1() const { return m_x1; }
-    double y1() const { return m_y1; }
-    double x2() const { return m_x2; }
-    double y2() const { return m_y2; }
     QSizeF pixelSize() const { return m_size; }
 
 private:
@@ -90,6 +87,35 @@ public:
         }
         endLines(colour);
     }
+    // Draws the polyline through count points in user units that userPointAt(i) gives, solid
+    // and one pixel wide: the same pixels as drawLines with a line from each point to the
+    // next, each point turned into pixels once. A point without a place (not finite) joins
+    // neither neighbour.
+    template <typename PointAt>
+    void drawPolyline(std::size_t count, PointAt userPointAt, const QColor& colour) {
+        beginLines(count);
+        const UserScale& userScale = scale();
+        double previousX = 0;
+        double previousY = 0;
+        bool hasPrevious = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            const QPointF user = userPointAt(i);
+            const double x = userScale.toPixelX(user.x());
+            const double y = userScale.toPixelY(user.y());
+            const bool finite = std::isfinite(x) && std::isfinite(y);
+            if (finite) {
+                const double snappedX = std::round(x);
+                const double snappedY = std::round(y);
+                if (hasPrevious) {
+                    addSnappedLine(previousX, previousY, snappedX, snappedY);
+                }
+                previousX = snappedX;
+                previousY = snappedY;
+            }
+            hasPrevious = finite;
+        }
+        endLines(colour);
+    }
     // Wipes the image to the background colour.
     void clear();
 
@@ -116,6 +142,9 @@ private:
     // line before it is left out, and endLines paints the rest with one painter.
     void beginLines(std::size_t count);
     void addPixelLine(QPointF p1, QPointF p2);
+    // The nearest pixel of a finite point, and a line between two such pixels.
+    static QPointF snap(QPointF pixel) { return {std::round(pixel.x()), std::round(pixel.y())}; }
+    void addSnappedLine(double ax, double ay, double bx, double by);
     void endLines(const QColor& colour);
 
     // Makes the image and the scale match the inner size and pixel ratio, keeping what the

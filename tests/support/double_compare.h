@@ -7,8 +7,11 @@
 
 #include <cmath>
 
+// The one comparison of doubles of every test suite.
+//
 // Compares two doubles with an explicit relative tolerance (an absolute one near zero, where a
-// relative error has no meaning) and prints both with 15 significant digits on failure. NaN
+// relative error has no meaning; with a relative tolerance alone 0 matches only 0 or -0) and
+// prints both with 15 significant digits on failure. NaN
 // matches only NaN and an infinity only the same infinity.
 inline bool CloseEnough(double actual, double expected, double relativeTolerance,
                         double absoluteTolerance = 0) {

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+#include <QTest>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "core/analysis_state.h"
+#include "core/frequency_sweep.h"
+#include "sweep_reference_data.h"
+
+// Every sweep of the reference table gives the recorded bits, on one thread, on two, on an
+// odd count and on all the machine has: maxima, the values the sweep leaves behind, and both
+// sample arrays.
+
+namespace {
+
+std::uint64_t BitsOf(double value) {
+    if (std::isnan(value)) {
+        return 0x7ff8000000000000u;
+    }
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// FNV-1a over the bytes of each bit pattern, lowest byte first.
+std::uint64_t HashOf(const std::vector<double>& values) {
+    std::uint64_t hash = 14695981039346656037u;
+    for (const double value : values) {
+        const std::uint64_t bits = BitsOf(value);
+        for (int byte = 0; byte < 8; ++byte) {
+            hash ^= (bits >> (8 * byte)) & 0xff;
+            hash *= 1099511628211u;
+        }
+    }
+    return hash;
+}
+
+QByteArray Hex(std::uint64_t bits) {
+    return QByteArray::number(static_cast<qulonglong>(bits), 16);
+}
+
+#define COMPARE_BITS(actual, expected)                                                             \
+    QVERIFY2(                                                                                      \
+        BitsOf(actual) == (expected),                                                              \
+        QByteArray(#actual " has the bits " + Hex(BitsOf(actual)) + ", recorded " + Hex(expected)) \
+            .constData())
+
+} // namespace
+
+class TestSweepReference : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { SetSweepThreads(0); }
+    void recordedSweeps_data();
+    void recordedSweeps();
+};
+
+void TestSweepReference::recordedSweeps_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("threads");
+    const int all = MaxSweepThreads();
+    for (const int threads : {1, 2, 3, all}) {
+        if (threads > 1 && threads == all && all <= 3) {
+            continue; // already in the table
+        }
+        for (int row = 0; row < static_cast<int>(std::size(kSweepReferences)); ++row) {
+            QTest::addRow("%s, %d threads", kSweepReferences[row].name, threads) << row << threads;
+        }
+    }
+}
+
+void TestSweepReference::recordedSweeps() {
+    QFETCH(int, row);
+    QFETCH(int, threads);
+    SetSweepThreads(threads);
+    const SweepReference& reference = kSweepReferences[row];
+    AnalysisState state;
+    state.R1 = reference.R1;
+    state.R2 = reference.R2;
+    state.C1 = reference.C1;
+    state.C2 = reference.C2;
+    state.Avo = reference.Avo;
+    state.Fc = reference.Fc;
+    state.SampleCount = reference.sampleCount;
+    state.Freq = 1234;
+    state.Magnitude = 0.5;
+    state.PhaseDeg = -45;
+
+    SweepResponse(state);
+
+    COMPARE_BITS(state.MaxMagnitude, reference.maxMagnitude);
+    COMPARE_BITS(state.MaxPhase, reference.maxPhase);
+    COMPARE_BITS(state.Freq, reference.freq);
+    COMPARE_BITS(state.Magnitude, reference.magnitude);
+    COMPARE_BITS(state.PhaseDeg, reference.phaseDeg);
+    const std::size_t size = HasSweepGrid(reference.sampleCount)
+                                 ? static_cast<std::size_t>(reference.sampleCount) + 3
+                                 : 0;
+    QCOMPARE(state.MagnitudeSamples.size(), size);
+    QCOMPARE(state.PhaseSamples.size(), size);
+    QCOMPARE(HashOf(state.MagnitudeSamples), reference.magnitudeHash);
+    QCOMPARE(HashOf(state.PhaseSamples), reference.phaseHash);
+}
+
+QTEST_APPLESS_MAIN(TestSweepReference)
+#include "tst_sweep_reference.moc"
