@@ -12,6 +12,11 @@ double CutoffRatio(double z) {
         // |a| (1 + sqrt(1 + 1/a^2)) is a sum of positive terms. Its root is taken factor by
         // factor, so that neither a^2 nor S - a can overflow; |a| is at least 2^-52 here
         // (a is 1 minus an even multiple of 2^-53), so 1/a^2 stays finite.
+        if (!std::isfinite(a)) {
+            // 2 z^2 is beyond the range of double, yet K is not: S - a = 4 z^2 to far below
+            // the last bit, so K = 1 / (2 |z|).
+            return 0.5 / std::fabs(z);
+        }
         const double inverse = 1 / a;
         return 1 / (std::sqrt(-a) * std::sqrt(1 + std::sqrt(1 + inverse * inverse)));
     }
@@ -23,17 +28,27 @@ CapacitorDesign DesignCapacitors(double z, double ft, double r) {
     const double k = CutoffRatio(z); // ft / f0
     const double nan = std::nan("");
     if (!(k > 0) || !std::isfinite(z) || !std::isfinite(ft) || !std::isfinite(r)) {
-        // K = 0 (1 - 2 z^2 beyond the range of double) would make W infinite and both
-        // capacitors a misleading 0.
+        // K = 0 would make W infinite and both capacitors a misleading 0.
         return {nan, nan};
     }
     const double w = ft * kTwoPi / k; // natural angular frequency, rad/s
     const double c1 = 1000000.0 / ((z * w) * r);
     const double c2 = (z * 1000000.0) / (r * w);
-    // z, ft and R are finite and not 0, so neither capacitor can be 0: a 0 comes from a divisor
-    // that overflowed (a huge ft or R), and would be a misleading value.
+    // z, ft and R are finite and not 0, so neither capacitor can be 0: a 0 or an infinity comes
+    // from a step that underflowed or overflowed, and would be a misleading value.
     const auto computable = [](double c) { return std::isfinite(c) && c != 0; };
-    return {computable(c1) ? c1 : nan, computable(c2) ? c2 : nan};
+    if (computable(c1) && computable(c2)) {
+        return {c1, c2};
+    }
+    // The same formulas once more in long double, whose wider exponent holds every step for
+    // finite inputs, rounded to double once: a capacitor that has a value as a double gets it,
+    // any other is NaN.
+    const long double wideW = static_cast<long double>(ft) * kTwoPi / k;
+    const long double wideZ = z;
+    const double wideC1 = static_cast<double>(1000000.0L / ((wideZ * wideW) * r));
+    const double wideC2 = static_cast<double>((wideZ * 1000000.0L) / (r * wideW));
+    return {computable(c1) ? c1 : (computable(wideC1) ? wideC1 : nan),
+            computable(c2) ? c2 : (computable(wideC2) ? wideC2 : nan)};
 }
 
 StageResponse ResponseOfParts(double c1, double c2, double r) {

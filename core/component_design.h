@@ -2,8 +2,8 @@
 #pragma once
 
 // The two capacitors of the equal-resistor stage, in nF. A value that the arithmetic cannot
-// give as a finite number (|z| so large that 1 - 2 z^2 is beyond the range of double, a result
-// beyond the range of double, an input that is not finite) is NaN.
+// give as a finite number (a result beyond the range of double, such as C1 for |z| so large
+// that z^2 is, or an input that is not finite) is NaN.
 struct CapacitorDesign {
     double C1 = 0;
     double C2 = 0;
@@ -15,7 +15,7 @@ CapacitorDesign DesignCapacitors(double z, double ft, double r);
 
 // The ratio K = ft / f0 of the cut-off frequency ft (where |Vo/Vi| has fallen to 1/sqrt(2))
 // to the natural frequency f0 for the damping factor z: sqrt(a + sqrt(a^2 + 1)) with
-// a = 1 - 2 z^2. 1 for z = 1/sqrt(2); 0 once 1 - 2 z^2 is beyond the range of double.
+// a = 1 - 2 z^2. 1 for z = 1/sqrt(2); 1 / (2 |z|) once 2 z^2 is beyond the range of double.
 double CutoffRatio(double z);
 
 // What an equal-resistor stage built from c1 and c2 (nF) with R = R1 = R2 (kohm) gives: the

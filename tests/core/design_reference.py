@@ -12,7 +12,8 @@ and rounded to the five significant digits of the pattern "000.00E+00". A value 
 nearest double is an infinity or 0 has no value to show: "n.d.". A value that lies within
 10^-9 of a rounding boundary of its last digit gives both neighbours as acceptable.
 The working precision, 2600 bits, covers the
-cancellation in a + sqrt(a^2 + 1) up to |z| = 10^150 with 400 bits to spare; every row is
+cancellation in a + sqrt(a^2 + 1) up to |z| = 10^150 with 400 bits to spare, and beyond it
+four more bits for each bit of |z|; every row is
 worked out a second time with 3000 bits and must give the same captions. Subnormal values,
 and values so near the ends of the range of double that the 64-bit
 arithmetic cannot decide, are kept out of the table.
@@ -35,6 +36,9 @@ DBL_MIN = mpf(sys.float_info.min)  # the smallest normal double
 
 
 def exact_capacitors(z, ft, r, precision):
+    # Beyond |z| = 10^150 the cancellation needs more bits: four for each bit of |z|.
+    if abs(z) > 1e150:
+        precision += 4 * int(mpmath.log(abs(mpf(z)), 2))
     mpmath.mp.prec = precision
     z, ft, r = mpf(z), mpf(ft), mpf(r)
     a = 1 - 2 * z * z
@@ -85,7 +89,7 @@ def captions(value):
 def cases():
     example = (1000.0, 10.0)
     # Quarter decades from 10^-6 to 10^150, both signs, on the example circuit.
-    for step in range(-24, 601):
+    for step in range(-24, 1233):
         z = float(mpf(10) ** (mpf(step) / 4))
         yield z, *example
         yield -z, *example
@@ -105,6 +109,17 @@ def cases():
         yield z, ft, r
     # Values beyond the range of double: C1 of a tiny z with a tiny ft and R overflows, C1 of a
     # huge z with a huge R underflows to 0; the other capacitor stays finite.
+    for _ in range(100):
+        z = 10 ** rng.uniform(150, 308) * rng.choice((1, -1))
+        ft = 10 ** rng.uniform(-3, 6)
+        r = 10 ** rng.uniform(-3, 3)
+        yield z, ft, r
+    for _ in range(300):  # steps that overflow or underflow in double
+        z = 10 ** rng.uniform(-6, 308) * rng.choice((1, -1))
+        ft = 10 ** rng.uniform(-300, 308)
+        r = 10 ** rng.uniform(-300, 300)
+        yield z, ft, r
+    yield 0.707106781, sys.float_info.max, 10.0
     yield 1e-6, 1e-300, 1e-5
     yield -1e-6, 1e-300, 1e-5
     yield 1e150, 1000.0, 1e30

@@ -138,7 +138,7 @@ void TestComponentDesign::designMatchesExactValues_data() {
     }
 }
 
-// Every digit shown is that of the exact value, for z from 1e-6 to 1e150 of either sign, and
+// Every digit shown is that of the exact value, for z from 1e-6 to 1e308 of either sign, and
 // "n.d." stands only for a value beyond the range of double.
 void TestComponentDesign::designMatchesExactValues() {
     QFETCH(double, z);
@@ -166,14 +166,18 @@ void TestComponentDesign::uncomputableDesign_data() {
     // a + S would cancel to exactly 0 here; 1 / (S - a) does not.
     QTest::newRow("z 1e4, K without cancellation") << 1e4 << 1000.0 << 10.0 << true << true;
     QTest::newRow("z -1e4, K without cancellation") << -1e4 << 1000.0 << 10.0 << true << true;
-    // 1 - 2 z^2 is beyond the range of double, so K = 0 and W would be infinite.
-    QTest::newRow("z 1e300, a overflows") << 1e300 << 1000.0 << 10.0 << false << false;
+    // 1 - 2 z^2 is beyond the range of double; C2 is about 1 / (4 pi ft R) all the same, and
+    // C1 below the smallest double.
+    QTest::newRow("z 1e300, a overflows") << 1e300 << 1000.0 << 10.0 << false << true;
+    QTest::newRow("largest z") << std::numeric_limits<double>::max() << 1000.0 << 10.0 << false
+                               << true;
     QTest::newRow("tiny z and R, C1 overflows") << 1e-300 << 1000.0 << 1e-10 << false << true;
     QTest::newRow("subnormal z, C1 overflows")
         << std::numeric_limits<double>::denorm_min() << 1000.0 << 10.0 << false << true;
     QTest::newRow("tiny ft, both overflow") << 0.707106781 << 1e-310 << 1e-10 << false << false;
+    // W overflows in double, the capacitors do not: the long double steps give them.
     QTest::newRow("huge ft, W overflows")
-        << 0.707106781 << 1.7976931348623157e308 << 10.0 << false << false;
+        << 0.707106781 << 1.7976931348623157e308 << 10.0 << true << true;
     QTest::newRow("huge ft and R, the divisors overflow")
         << 0.5 << 1e200 << 1e200 << false << false;
     QTest::newRow("NaN z") << kNaN << 1000.0 << 10.0 << false << false;

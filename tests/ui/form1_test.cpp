@@ -423,8 +423,12 @@ private slots:
                                  "E24 10 nF (-1.21 %), E96 10.2 nF (+0.77 %)")
             << QString::fromUtf8("Coppia E24 C1 = 39 nF, C2 = 10 nF con R = 10 kohm: frequenza "
                                  "naturale f0 = 805.91 Hz, ζ = 0.5064, ft = 1019.3 Hz");
-        QTest::newRow("n.d.: no tooltip")
-            << ItalianLocale() << "1e200" << QString() << QString() << QString();
+        // C1 is below the smallest double, C2 about 1 / (4 pi ft R): no pair to tell of.
+        QTest::newRow("C1 n.d.: no tooltip there, no second line")
+            << ItalianLocale() << "1e200" << QString()
+            << QString::fromUtf8("Valori normalizzati più vicini: E12 8,2 nF (+3,04 %), "
+                                 "E24 8,2 nF (+3,04 %), E96 7,87 nF (-1,10 %)")
+            << QString();
         QTest::newRow("negative design: no tooltip")
             << ItalianLocale() << "-0.5" << QString() << QString() << QString();
     }
@@ -439,7 +443,7 @@ private slots:
         ApplyEdits(fixture, {"Text1=" + z, "Text2=1000", "Text4=10"});
         fixture.click("Command1");
         const auto expected = [&second](const QString& first) {
-            return first.isEmpty() ? QString() : first + '\n' + second;
+            return first.isEmpty() || second.isEmpty() ? first : first + '\n' + second;
         };
         QCOMPARE(fixture.control<QLabel>("Label13")->toolTip(), expected(c1First));
         QCOMPARE(fixture.control<QLabel>("Label19")->toolTip(), expected(c2First));
@@ -472,7 +476,8 @@ private slots:
         fixture.setText("Text1", "1e200");
         fixture.click("Command1");
         QCOMPARE(fixture.caption("Label13"), QStringLiteral("n.d."));
-        QCOMPARE(tooltips(), none);
+        QCOMPARE(tooltips()[0], QString());
+        QVERIFY(!tooltips()[1].contains('\n'));
     }
 
     // A text beyond the 32767 characters of a default QLineEdit reaches the check and the
