@@ -5,8 +5,11 @@
 
 #include "core/transfer_function.h"
 
-double CutoffRatio(double z) {
-    const double a = 1 - 2 * z * z;
+namespace {
+
+// K in double, or in long double for the capacitors' second try.
+template <typename Real> Real CutoffRatioIn(Real z) {
+    const Real a = 1 - 2 * z * z;
     if (a < 0) {
         // a + S cancels for a large negative a; it equals 1 / (S - a), and S - a =
         // |a| (1 + sqrt(1 + 1/a^2)) is a sum of positive terms. Its root is taken factor by
@@ -15,13 +18,19 @@ double CutoffRatio(double z) {
         if (!std::isfinite(a)) {
             // 2 z^2 is beyond the range of double, yet K is not: S - a = 4 z^2 to far below
             // the last bit, so K = 1 / (2 |z|).
-            return 0.5 / std::fabs(z);
+            return Real(0.5) / std::fabs(z);
         }
-        const double inverse = 1 / a;
+        const Real inverse = 1 / a;
         return 1 / (std::sqrt(-a) * std::sqrt(1 + std::sqrt(1 + inverse * inverse)));
     }
-    const double s = std::sqrt(a * a + 1);
+    const Real s = std::sqrt(a * a + 1);
     return std::sqrt(a + s);
+}
+
+} // namespace
+
+double CutoffRatio(double z) {
+    return CutoffRatioIn(z);
 }
 
 CapacitorDesign DesignCapacitors(double z, double ft, double r) {
@@ -31,24 +40,32 @@ CapacitorDesign DesignCapacitors(double z, double ft, double r) {
         // K = 0 would make W infinite and both capacitors a misleading 0.
         return {nan, nan};
     }
-    const double w = ft * kTwoPi / k; // natural angular frequency, rad/s
-    const double c1 = 1000000.0 / ((z * w) * r);
-    const double c2 = (z * 1000000.0) / (r * w);
+    const double twoPiFt = ft * kTwoPi;
+    const double w = twoPiFt / k; // natural angular frequency, rad/s
+    const double zw = z * w;
+    const double zwr = zw * r;
+    const double rw = r * w;
+    const double zMega = z * 1000000.0;
+    const double c1 = 1000000.0 / zwr;
+    const double c2 = zMega / rw;
     // z, ft and R are finite and not 0, so neither capacitor can be 0: a 0 or an infinity comes
-    // from a step that underflowed or overflowed, and would be a misleading value.
+    // from a step that underflowed or overflowed, and would be a misleading value; a step
+    // below the normal doubles has lost digits.
     const auto computable = [](double c) { return std::isfinite(c) && c != 0; };
-    if (computable(c1) && computable(c2)) {
+    const bool normalSteps = std::isnormal(k) && std::isnormal(twoPiFt) && std::isnormal(w) &&
+                             std::isnormal(zw) && std::isnormal(zwr) && std::isnormal(rw) &&
+                             std::isnormal(zMega);
+    if (normalSteps && computable(c1) && computable(c2)) {
         return {c1, c2};
     }
     // The same formulas once more in long double, whose wider exponent holds every step for
     // finite inputs, rounded to double once: a capacitor that has a value as a double gets it,
     // any other is NaN.
-    const long double wideW = static_cast<long double>(ft) * kTwoPi / k;
     const long double wideZ = z;
+    const long double wideW = static_cast<long double>(ft) * kTwoPi / CutoffRatioIn(wideZ);
     const double wideC1 = static_cast<double>(1000000.0L / ((wideZ * wideW) * r));
     const double wideC2 = static_cast<double>((wideZ * 1000000.0L) / (r * wideW));
-    return {computable(c1) ? c1 : (computable(wideC1) ? wideC1 : nan),
-            computable(c2) ? c2 : (computable(wideC2) ? wideC2 : nan)};
+    return {computable(wideC1) ? wideC1 : nan, computable(wideC2) ? wideC2 : nan};
 }
 
 StageResponse ResponseOfParts(double c1, double c2, double r) {

@@ -120,6 +120,11 @@ def cases():
         r = 10 ** rng.uniform(-300, 300)
         yield z, ft, r
     yield 0.707106781, sys.float_info.max, 10.0
+    # A subnormal ft: 2 pi ft and W keep only a few digits in double.
+    yield 1.0, 5e-321, 1e20
+    yield -0.3, 2e-322, 1e22
+    yield float.fromhex("0x1.d2cfd007f013ep-68"), float.fromhex("0x0.0000000003f3p-1022"), \
+        float.fromhex("0x1.a36e2eb1c4333p-14")
     yield 1e-6, 1e-300, 1e-5
     yield -1e-6, 1e-300, 1e-5
     yield 1e150, 1000.0, 1e30
