@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
 // DesignCapacitors: every digit that "Calcola" shows for C1 and C2 is that of the exact value,
 // worked out in 64-bit-mantissa long double (whose range no input can leave) with the
-// cancellation-free form of K, whenever every step of the arithmetic stays among the normal
-// doubles (a subnormal step, as of an ft below 1e-300 Hz, keeps fewer digits than a caption
-// shows); "n.d." stands only for a value beyond the range of double or, outside the ordinary
-// inputs, for a step of the arithmetic beyond it.
+// cancellation-free form of K, and "n.d." stands only for a value beyond the normal doubles.
 
 #include <cfloat>
 #include <cmath>
@@ -24,7 +21,6 @@ constexpr long double kTolerance = 1e-13L;
 
 struct ExactDesign {
     long double c1, c2;
-    long double steps[7]; // 2 pi ft, K, W, z W, z W R, R W, 10^6 z: the program's steps
 };
 
 ExactDesign Exact(double zValue, double ftValue, double rValue) {
@@ -36,9 +32,7 @@ ExactDesign Exact(double zValue, double ftValue, double rValue) {
     // K^2 = a + s, which is 1 / (s - a); the second form keeps its digits for a < 0.
     const long double k = a < 0 ? 1 / sqrtl(s - a) : sqrtl(a + s);
     const long double w = ft * static_cast<long double>(kTwoPi) / k;
-    const long double twoPiFt = ft * static_cast<long double>(kTwoPi);
-    return {
-        1e6L / (z * w * r), 1e6L * z / (r * w), {twoPiFt, k, w, z * w, z * w * r, r * w, 1e6L * z}};
+    return {1e6L / (z * w * r), 1e6L * z / (r * w)};
 }
 
 // The caption "000.00E+00" of a value, rounded by the C library from the long double.
@@ -64,8 +58,8 @@ bool InNormalRange(long double magnitude) {
            magnitude <= static_cast<long double>(DBL_MAX) * (1 - kTolerance);
 }
 
-void CheckCapacitor(const char* name, double shown, long double exact, bool ordinary,
-                    bool normalSteps, double z, double ft, double r) {
+void CheckCapacitor(const char* name, double shown, long double exact, double z, double ft,
+                    double r) {
     const std::string caption = ShownCaption(shown);
     const long double magnitude = fabsl(exact);
     const auto describe = [&] {
@@ -76,14 +70,14 @@ void CheckCapacitor(const char* name, double shown, long double exact, bool ordi
     };
     FUZZ_CHECK(std::isnan(shown) || (std::isfinite(shown) && shown != 0), "%s", describe());
     if (std::isnan(shown)) {
-        FUZZ_CHECK(!ordinary || !InNormalRange(magnitude), "%s", describe());
+        FUZZ_CHECK(!InNormalRange(magnitude), "%s", describe());
         return;
     }
     // A value beyond the range of double, or one that rounds to 0, has nothing to show.
     FUZZ_CHECK(magnitude <= static_cast<long double>(DBL_MAX) * (1 + kTolerance) &&
                    magnitude >= 0x1p-1075L * (1 - kTolerance),
                "%s", describe());
-    if (normalSteps && InNormalRange(magnitude)) {
+    if (InNormalRange(magnitude)) {
         const std::string low = ExactCaption(exact * (1 - kTolerance));
         const std::string high = ExactCaption(exact * (1 + kTolerance));
         FUZZ_CHECK(caption == low || caption == high, "%s", describe());
@@ -94,11 +88,11 @@ void CheckCapacitor(const char* name, double shown, long double exact, bool ordi
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzBytes bytes(data, size);
-    // Each input is either any double or an ordinary value: z of 1e-6 to 1e150 of either
+    // Each input is either any double or an ordinary value: z of 1e-6 to 1e308 of either
     // sign, ft of 1 mHz to 1 GHz, R of 0.1 ohm to 10 Gohm.
     const std::uint8_t mode = bytes.Byte();
     const double z =
-        (mode & 1) ? bytes.Double() : ((mode & 8) ? -1 : 1) * bytes.LogUniform(1e-6, 1e150);
+        (mode & 1) ? bytes.Double() : ((mode & 8) ? -1 : 1) * bytes.LogUniform(1e-6, 1e308);
     const double ft = (mode & 2) ? bytes.Double() : bytes.LogUniform(1e-3, 1e9);
     const double r = (mode & 4) ? bytes.Double() : bytes.LogUniform(1e-4, 1e7);
 
@@ -116,14 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const ExactDesign exact = Exact(z, ft, r);
-    // Ordinary: 1 - 2 z^2 and every step of the arithmetic far inside the range of double.
-    bool ordinary = std::fabs(z) <= 1e150;
-    bool normalSteps = true;
-    for (const long double step : exact.steps) {
-        ordinary = ordinary && fabsl(step) >= 0x1p-1000L && fabsl(step) <= 0x1p1000L;
-        normalSteps = normalSteps && InNormalRange(fabsl(step));
-    }
-    CheckCapacitor("C1", design.C1, exact.c1, ordinary, normalSteps, z, ft, r);
-    CheckCapacitor("C2", design.C2, exact.c2, ordinary, normalSteps, z, ft, r);
+    CheckCapacitor("C1", design.C1, exact.c1, z, ft, r);
+    CheckCapacitor("C2", design.C2, exact.c2, z, ft, r);
     return 0;
 }
