@@ -20,12 +20,7 @@ constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
 
 void CopyInputs(const AnalysisState& from, AnalysisState& to) {
-    to.R1 = from.R1;
-    to.R2 = from.R2;
-    to.C1 = from.C1;
-    to.C2 = from.C2;
-    to.Avo = from.Avo;
-    to.Fc = from.Fc;
+    StoreCircuit(to, CircuitOf(from));
     to.SampleCount = from.SampleCount;
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/analysis_state.h"
 #include "core/frequency_sweep.h"
+#include "core/transfer_function.h"
 #include "sweep_reference_data.h"
 
 // Every sweep of the reference table gives the recorded bits, on one thread, on two, on an
@@ -79,12 +80,8 @@ void TestSweepReference::recordedSweeps() {
     SetSweepThreads(threads);
     const SweepReference& reference = kSweepReferences[row];
     AnalysisState state;
-    state.R1 = reference.R1;
-    state.R2 = reference.R2;
-    state.C1 = reference.C1;
-    state.C2 = reference.C2;
-    state.Avo = reference.Avo;
-    state.Fc = reference.Fc;
+    StoreCircuit(state, {reference.R1, reference.R2, reference.C1, reference.C2, reference.Avo,
+                         reference.Fc});
     state.SampleCount = reference.sampleCount;
     state.Freq = 1234;
     state.Magnitude = 0.5;

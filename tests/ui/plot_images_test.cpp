@@ -16,18 +16,13 @@
 
 namespace {
 
-struct TestCircuit {
-    double R1, R2, C1, C2, Avo, Fc;
-};
-
 // The example design on its amplifier.
-constexpr TestCircuit kExample{10000, 10000, 22.508e-9, 11.254e-9, 200000, 3e6};
+constexpr Circuit kExample{10000, 10000, 22.508e-9, 11.254e-9, 200000, 3e6};
 // A negative R1: the largest phase is a few millionths of a degree below 0, so the phase
 // curve runs far outside the box and is cut at its edges.
-constexpr TestCircuit kNegativeR1{-10000, 10000, 22.508e-9, 11.254e-9, 200000, 3e6};
+constexpr Circuit kNegativeR1{-10000, 10000, 22.508e-9, 11.254e-9, 200000, 3e6};
 // A resonance at 10 MHz: the modulus leaves the box upwards past 1 MHz.
-constexpr TestCircuit kResonance{1000, 1000, 3.18309886183791e-10, 7.95774715459477e-13,
-                                 1e12, 1e15};
+constexpr Circuit kResonance{1000, 1000, 3.18309886183791e-10, 7.95774715459477e-13, 1e12, 1e15};
 
 enum class Range { Fixed, Custom };
 
@@ -50,7 +45,7 @@ void DropRaiseWarnings(QtMsgType type, const QMessageLogContext& context, const 
 
 } // namespace
 
-Q_DECLARE_METATYPE(TestCircuit)
+Q_DECLARE_METATYPE(Circuit)
 Q_DECLARE_METATYPE(Range)
 
 class PlotImagesTest : public QObject {
@@ -62,7 +57,7 @@ private slots:
 };
 
 void PlotImagesTest::recordedPictures_data() {
-    QTest::addColumn<TestCircuit>("circuit");
+    QTest::addColumn<Circuit>("circuit");
     QTest::addColumn<std::int32_t>("sampleCount");
     QTest::addColumn<Range>("range");
     QTest::addColumn<int>("first");  // decades for a fixed range, LowDecade for a custom one
@@ -71,7 +66,7 @@ void PlotImagesTest::recordedPictures_data() {
 
     struct Row {
         const char* name;
-        TestCircuit circuit;
+        Circuit circuit;
         std::int32_t sampleCount;
         Range range;
         int first;
@@ -109,7 +104,7 @@ void PlotImagesTest::recordedPictures_data() {
 }
 
 void PlotImagesTest::recordedPictures() {
-    QFETCH(TestCircuit, circuit);
+    QFETCH(Circuit, circuit);
     QFETCH(std::int32_t, sampleCount);
     QFETCH(Range, range);
     QFETCH(int, first);
@@ -117,12 +112,7 @@ void PlotImagesTest::recordedPictures() {
     QFETCH(QString, fingerprint);
 
     AnalysisState state;
-    state.R1 = circuit.R1;
-    state.R2 = circuit.R2;
-    state.C1 = circuit.C1;
-    state.C2 = circuit.C2;
-    state.Avo = circuit.Avo;
-    state.Fc = circuit.Fc;
+    StoreCircuit(state, circuit);
     state.SampleCount = sampleCount;
     PlotWindows windows(state);
     int decadeCount = first;
