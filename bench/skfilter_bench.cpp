@@ -18,7 +18,7 @@
 #include "core/transfer_function.h"
 #include "plot/axis_labels.h"
 #include "plot/response_plot.h"
-#include "tests/example_circuit.h"
+#include "tests/support/example_circuit.h"
 #include "ui/form1.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/picture_box.h"

@@ -12,7 +12,7 @@
 #include "core/frequency_sweep.h"
 #include "core/messages.h"
 #include "core/numeric_text.h"
-#include "tests/example_circuit.h"
+#include "tests/support/example_circuit.h"
 
 namespace {
 

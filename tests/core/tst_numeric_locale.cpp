@@ -17,7 +17,7 @@
 
 #include "core/component_design.h"
 #include "core/numeric_text.h"
-#include "std_string_testing.h"
+#include "tests/support/std_string_testing.h"
 #include "tests/support/double_compare.h"
 
 using namespace std::string_literals;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/spice_netlist.h"
-#include "std_string_testing.h"
+#include "tests/support/std_string_testing.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "core/numeric_text.h"
 #include "plot/axis_labels.h"
-#include "recording_surface.h"
-#include "tests/core/pinned_locale.h"
-#include "tests/core/std_string_testing.h"
+#include "tests/support/recording_surface.h"
+#include "tests/support/pinned_locale.h"
+#include "tests/support/std_string_testing.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "plot/cursor_readout.h"
-#include "tests/core/pinned_locale.h"
-#include "tests/core/std_string_testing.h"
-#include "tests/example_circuit.h"
+#include "tests/support/pinned_locale.h"
+#include "tests/support/std_string_testing.h"
+#include "tests/support/example_circuit.h"
 #include "tests/support/double_compare.h"
 
 Q_DECLARE_METATYPE(ReadoutMode)

@@ -10,7 +10,7 @@
 #include "core/transfer_function.h"
 #include "plot/plot_geometry.h"
 #include "plot/response_plot.h"
-#include "recording_surface.h"
+#include "tests/support/recording_surface.h"
 #include "tests/support/double_compare.h"
 
 namespace {

@@ -28,7 +28,7 @@
 
 #include "core/spice_netlist.h"
 #include "core/transfer_function.h"
-#include "tests/example_circuit.h"
+#include "tests/support/example_circuit.h"
 
 namespace {
 

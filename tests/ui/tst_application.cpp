@@ -176,4 +176,4 @@ private slots:
 };
 
 QTEST_MAIN(ApplicationTest)
-#include "application_test.moc"
+#include "tst_application.moc"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/messages.h"
-#include "form1_fixture.h"
-#include "plot_windows_fixture.h"
+#include "tests/support/form1_fixture.h"
+#include "tests/support/plot_windows_fixture.h"
 
 namespace {
 
@@ -440,4 +440,4 @@ void PlotCommandsTest::commaLocaleCaptions() {
 }
 
 QTEST_MAIN(PlotCommandsTest)
-#include "plot_commands_test.moc"
+#include "tst_plot_commands.moc"

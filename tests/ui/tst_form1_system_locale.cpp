@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "form1_fixture.h"
+#include "tests/support/form1_fixture.h"
 
 // The program in an Italian environment: QApplication puts the C library into the user's
 // locale, whose decimal separator is a comma. Typed numbers must still read with a point,
@@ -56,4 +56,4 @@ int main(int argc, char* argv[]) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "form1_system_locale_test.moc"
+#include "tst_form1_system_locale.moc"

@@ -11,7 +11,7 @@
 #include "core/frequency_sweep.h"
 #include "core/messages.h"
 #include "core/numeric_text.h"
-#include "form1_fixture.h"
+#include "tests/support/form1_fixture.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/schematic.h"
 
@@ -887,4 +887,4 @@ private slots:
 };
 
 QTEST_MAIN(Form1Test)
-#include "form1_test.moc"
+#include "tst_form1.moc"

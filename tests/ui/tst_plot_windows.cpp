@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "plot/axis_labels.h"
-#include "plot_windows_fixture.h"
+#include "tests/support/plot_windows_fixture.h"
 #include "ui/forms/twips.h"
 
 // The six plot windows: their controls, start state, "Chiudi" and the title-bar close.
@@ -588,4 +588,4 @@ private slots:
 };
 
 QTEST_MAIN(PlotWindowsTest)
-#include "plot_windows_test.moc"
+#include "tst_plot_windows.moc"

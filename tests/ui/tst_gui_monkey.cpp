@@ -36,10 +36,10 @@
 
 #include "core/messages.h"
 #include "core/numeric_text.h"
-#include "form1_fixture.h"
-#include "monkey_inputs.h"
+#include "tests/support/form1_fixture.h"
+#include "tests/support/monkey_inputs.h"
 #include "plot/cursor_readout.h"
-#include "plot_windows_fixture.h"
+#include "tests/support/plot_windows_fixture.h"
 #include "ui/form1.h"
 #include "ui/forms/picture_box.h"
 #include "ui/plot_form.h"
@@ -566,4 +566,4 @@ void GuiMonkeyTest::walk() {
 }
 
 QTEST_MAIN(GuiMonkeyTest)
-#include "gui_monkey_test.moc"
+#include "tst_gui_monkey.moc"

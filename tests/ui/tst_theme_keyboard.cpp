@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "form1_fixture.h"
+#include "tests/support/form1_fixture.h"
 #include "ui/forms/picture_box.h"
 #include "ui/plot_windows.h"
 
@@ -202,4 +202,4 @@ private slots:
 };
 
 QTEST_MAIN(ThemeKeyboardTest)
-#include "theme_keyboard_test.moc"
+#include "tst_theme_keyboard.moc"

@@ -289,4 +289,4 @@ int main(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "plot_windows_picture_test.moc"
+#include "tst_plot_windows_picture.moc"

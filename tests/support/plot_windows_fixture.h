@@ -12,7 +12,7 @@
 
 #include "core/analysis_state.h"
 #include "plot/cursor_readout.h"
-#include "tests/example_circuit.h"
+#include "tests/support/example_circuit.h"
 #include "ui/forms/picture_box.h"
 #include "ui/plot_form.h"
 #include "ui/plot_windows.h"

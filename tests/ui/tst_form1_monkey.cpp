@@ -27,9 +27,9 @@
 #include "core/frequency_sweep.h"
 #include "core/messages.h"
 #include "core/numeric_text.h"
-#include "form1_fixture.h"
-#include "monkey_inputs.h"
-#include "plot_windows_fixture.h"
+#include "tests/support/form1_fixture.h"
+#include "tests/support/monkey_inputs.h"
+#include "tests/support/plot_windows_fixture.h"
 #include "ui/forms/controls.h"
 #include "ui/plot_windows.h"
 
@@ -278,4 +278,4 @@ void Form1MonkeyTest::randomWalk() {
 }
 
 QTEST_MAIN(Form1MonkeyTest)
-#include "form1_monkey_test.moc"
+#include "tst_form1_monkey.moc"

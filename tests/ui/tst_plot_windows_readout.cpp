@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <QtTest>
 
-#include "plot_windows_fixture.h"
+#include "tests/support/plot_windows_fixture.h"
 
 // The cursor read-out of the plot windows, driven by mouse moves over Picture1.
 
@@ -261,4 +261,4 @@ private slots:
 };
 
 QTEST_MAIN(PlotReadoutTest)
-#include "plot_windows_readout_test.moc"
+#include "tst_plot_windows_readout.moc"

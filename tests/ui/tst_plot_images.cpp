@@ -147,4 +147,4 @@ int main(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "plot_images_test.moc"
+#include "tst_plot_images.moc"

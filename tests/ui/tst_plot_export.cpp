@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "core/transfer_function.h"
-#include "form1_fixture.h"
+#include "tests/support/form1_fixture.h"
 #include "plot/plot_data.h"
 #include "plot/plot_geometry.h"
-#include "plot_windows_fixture.h"
+#include "tests/support/plot_windows_fixture.h"
 
 namespace {
 
@@ -639,4 +639,4 @@ int main(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "plot_export_test.moc"
+#include "tst_plot_export.moc"

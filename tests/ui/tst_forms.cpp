@@ -186,4 +186,4 @@ private slots:
 };
 
 QTEST_MAIN(FormsTest)
-#include "forms_test.moc"
+#include "tst_forms.moc"
