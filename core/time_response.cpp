@@ -143,9 +143,9 @@ template <typename F> double Crossing(const F& f, double a, double b, double lev
 
 // The extrema of the step and the points between which it is monotone, units of 1/w0.
 struct StepShape {
-    std::vector<double> ends;  // 0, the extrema up to settledAt, then settledAt
-    double largest = 0;        // the largest Transient at an extremum (any time)
-    double largestAt = kNaN;   // where it is
+    std::vector<double> ends; // 0, the extrema up to settledAt, then settledAt
+    double largest = 0;       // the largest Transient at an extremum (any time)
+    double largestAt = kNaN;  // where it is
 };
 
 // Where |Transient| is certainly below 0.9 %: a bound of every mode's size, doubled in time
@@ -187,8 +187,8 @@ StepShape ShapeOf(const StepModel& m, double settledAt) {
             const double next = t + (t < settledAt ? fine : coarse);
             const double nextSlope = TransientSlope(m, next);
             if ((slope > 0 && nextSlope <= 0) || (slope < 0 && nextSlope >= 0)) {
-                const double at = Crossing([&m](double x) { return TransientSlope(m, x); }, t,
-                                           next, 0.0);
+                const double at =
+                    Crossing([&m](double x) { return TransientSlope(m, x); }, t, next, 0.0);
                 const double value = Transient(m, at);
                 if (at < settledAt) {
                     shape.ends.push_back(at);
@@ -533,8 +533,7 @@ std::vector<StepSample> StepSamples(const Circuit& circuit, double spanSeconds, 
     return samples;
 }
 
-std::vector<DelaySample> DelaySamples(const Circuit& circuit,
-                                      std::span<const double> frequencies) {
+std::vector<DelaySample> DelaySamples(const Circuit& circuit, std::span<const double> frequencies) {
     std::vector<DelaySample> samples;
     const StepModel model = StepModelOf(circuit);
     samples.reserve(frequencies.size());
@@ -622,8 +621,8 @@ std::string TimeFiguresText(const TimeFigures& figures) {
         const double value = figures.*row.field;
         if (std::isfinite(value)) {
             char digits[32];
-            const auto result = std::to_chars(digits, digits + sizeof digits, value,
-                                              std::chars_format::general, 6);
+            const auto result =
+                std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
             text.append(digits, result.ptr);
             if (*row.unit) {
                 text += ' ';

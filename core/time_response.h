@@ -23,15 +23,15 @@
 // a repeated or nearly repeated pair stays together and is evaluated from alpha and delta^2 alone,
 // without dividing by the difference of its poles.
 struct StepModel {
-    bool valid = false;      // false: the circuit has no step response figures
-    double naturalRad = 0;   // w0, rad/s
-    double finalValue = 0;   // 1 / A0 = Avo / (1 + Avo)
-    double realPole = 0;     // r, units of w0
-    double pairCentre = 0;   // alpha, units of w0
-    double pairSpread2 = 0;  // delta^2, units of w0^2
-    double realWeight = 0;   // the weight of e^(r t) in y / finalValue
-    double pairWeight0 = 0;  // of E0 = e^(alpha t) cosh(delta t)
-    double pairWeight1 = 0;  // of E1 = e^(alpha t) sinh(delta t) / delta
+    bool valid = false;     // false: the circuit has no step response figures
+    double naturalRad = 0;  // w0, rad/s
+    double finalValue = 0;  // 1 / A0 = Avo / (1 + Avo)
+    double realPole = 0;    // r, units of w0
+    double pairCentre = 0;  // alpha, units of w0
+    double pairSpread2 = 0; // delta^2, units of w0^2
+    double realWeight = 0;  // the weight of e^(r t) in y / finalValue
+    double pairWeight0 = 0; // of E0 = e^(alpha t) cosh(delta t)
+    double pairWeight1 = 0; // of E1 = e^(alpha t) sinh(delta t) / delta
 };
 
 // The model of a circuit; not valid without figures, or when the poles found are not all in the
