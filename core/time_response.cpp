@@ -383,7 +383,13 @@ double RealPhaseDeg(const Circuit& circuit, const StepModel& model, double f) {
     if (!model.valid || !std::isfinite(f) || f < 0) {
         return kNaN;
     }
-    const double folded = ComputeResponse(circuit, f).PhaseDeg;
+    return RealPhaseFromFolded(model, f, ComputeResponse(circuit, f).PhaseDeg);
+}
+
+double RealPhaseFromFolded(const StepModel& model, double f, double folded) {
+    if (!model.valid || !std::isfinite(f) || f < 0) {
+        return kNaN;
+    }
     const double continuous =
         ContinuousPhaseRad(model, f * kTwoPi / model.naturalRad) * 180 / std::numbers::pi;
     const double turns = std::round((folded - continuous) / 180);

@@ -82,6 +82,8 @@ double GroupDelaySeconds(const StepModel& model, double f);
 // folded phase modulo 180 degrees at every frequency.
 double RealPhaseDeg(const Circuit& circuit, double f);
 double RealPhaseDeg(const Circuit& circuit, const StepModel& model, double f);
+// The same from the folded phase at f that ComputeResponse gave.
+double RealPhaseFromFolded(const StepModel& model, double f, double foldedDeg);
 
 // The largest |Vo/Vi| over all frequencies (a continuous maximum, not over a grid): the height of
 // the response's peak where it has one (PeakOf), else the gain at 0 Hz.

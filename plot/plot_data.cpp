@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/frequency_sweep.h"
+#include "core/time_response.h"
 #include "plot/plot_geometry.h"
 
 namespace {
@@ -40,18 +41,20 @@ std::vector<PlotSample> PlottedSamples(const PlotRecord& record) {
         return samples;
     }
     samples.reserve(static_cast<std::size_t>(n) + 2);
+    const StepModel model = StepModelOf(record.circuit);
     for (std::int32_t i = 0; i <= n + 1; ++i) {
         const double f = record.CustomRange
                              ? CustomSampleFrequency(i, record.DecadeCount, n, record.LowDecade)
                              : FixedSampleFrequency(i, record.DecadeCount, n);
         const Response response = ComputeResponse(record.circuit, f);
-        samples.push_back({f, response.Magnitude, response.PhaseDeg});
+        samples.push_back({f, response.Magnitude, response.PhaseDeg,
+                           RealPhaseFromFolded(model, f, response.PhaseDeg)});
     }
     return samples;
 }
 
 std::string SamplesCsv(std::span<const PlotSample> samples) {
-    std::string text = "f [Hz],|Vo/Vi|,fase [\u00B0]\n";
+    std::string text = "f [Hz],|Vo/Vi|,fase [\u00B0],|Vo/Vi| [dB],fase reale [\u00B0]\n";
     text.reserve(text.size() + samples.size() * 64);
     for (const PlotSample& sample : samples) {
         AppendNumber(text, sample.frequencyHz);
@@ -59,6 +62,10 @@ std::string SamplesCsv(std::span<const PlotSample> samples) {
         AppendNumber(text, sample.magnitude);
         text += ',';
         AppendNumber(text, sample.phaseDeg);
+        text += ',';
+        AppendNumber(text, 20 * std::log10(sample.magnitude));
+        text += ',';
+        AppendNumber(text, sample.realPhaseDeg);
         text += '\n';
     }
     return text;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ struct PlotSample {
     double frequencyHz = 0;
     double magnitude = 0; // |Vo/Vi|
     double phaseDeg = 0;  // the folded phase, -90 to +90 degrees, as plotted
+    double realPhaseDeg = std::numeric_limits<double>::quiet_NaN(); // unwrapped, 0 to -270
 };
 
 // The N + 2 samples (i = 0 to N + 1) that the plot of the record evaluates, with the
@@ -43,8 +45,9 @@ struct PlotSample {
 std::vector<PlotSample> PlottedSamples(const PlotRecord& record);
 
 // The samples as comma-separated text: a header row, then one row per sample of frequency in
-// Hz, |Vo/Vi| and phase in degrees, each in the C locale with 17 significant digits (trailing
-// zeros dropped), which reads back as the same double; UTF-8, every line ended by "\n".
+// Hz, |Vo/Vi|, phase in degrees, |Vo/Vi| in dB and the real phase in degrees, each in the C locale
+// with 17 significant digits (trailing zeros dropped), which reads back as the same double; UTF-8,
+// every line ended by "\n".
 std::string SamplesCsv(std::span<const PlotSample> samples);
 
 // Whether a netlist of the circuit describes a circuit a simulator can run: every component,

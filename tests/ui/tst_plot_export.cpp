@@ -25,10 +25,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/time_response.h"
 #include "core/transfer_function.h"
-#include "tests/support/form1_fixture.h"
 #include "plot/plot_data.h"
 #include "plot/plot_geometry.h"
+#include "tests/support/form1_fixture.h"
 #include "tests/support/plot_windows_fixture.h"
 
 namespace {
@@ -257,13 +258,14 @@ private slots:
         QVERIFY(!csv.contains('\r'));
         QVERIFY(csv.endsWith('\n'));
         const QList<QByteArray> lines = csv.left(csv.size() - 1).split('\n');
-        QCOMPARE(QString::fromUtf8(lines.first()), QString::fromUtf8("f [Hz],|Vo/Vi|,fase [°]"));
+        QCOMPARE(QString::fromUtf8(lines.first()),
+                 QString::fromUtf8("f [Hz],|Vo/Vi|,fase [°],|Vo/Vi| [dB],fase reale [°]"));
         QCOMPARE(lines.size() - 1, sampleCount + 2);
 
         const Circuit circuit = CircuitOf(*f.state);
         for (int i = 0; i < sampleCount + 2; ++i) {
             const QList<QByteArray> fields = lines[i + 1].split(',');
-            QCOMPARE(fields.size(), 3);
+            QCOMPARE(fields.size(), 5);
             const double frequency = Parse(fields[0].toStdString());
             const double magnitude = Parse(fields[1].toStdString());
             const double phase = Parse(fields[2].toStdString());
@@ -274,6 +276,10 @@ private slots:
             QVERIFY2(SameBits(frequency, expectedFrequency), row.constData());
             QVERIFY2(SameBits(magnitude, expected.Magnitude), row.constData());
             QVERIFY2(SameBits(phase, expected.PhaseDeg), row.constData());
+            QVERIFY2(SameBits(Parse(fields[3].toStdString()), 20 * std::log10(magnitude)),
+                     row.constData());
+            QVERIFY2(SameBits(Parse(fields[4].toStdString()), RealPhaseDeg(circuit, frequency)),
+                     row.constData());
             QVERIFY2(SameBits(magnitude, drawnMagnitudes[static_cast<std::size_t>(i)]),
                      row.constData());
             QVERIFY2(SameBits(phase, drawnPhases[static_cast<std::size_t>(i)]), row.constData());
