@@ -3,16 +3,20 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 
 #include "core/component_design.h"
+#include "core/figure_text.h"
 #include "core/frequency_sweep.h"
 #include "core/standard_values.h"
+#include "core/time_response.h"
 #include "core/transfer_function.h"
 #include "plot/axis_labels.h"
 #include "plot/plot_surface.h"
@@ -22,6 +26,7 @@
 #include "ui/forms/message_box.h"
 #include "ui/forms/schematic.h"
 #include "ui/forms/twips.h"
+#include "ui/time_window.h"
 
 using forms::TwipsRect;
 using forms::Weight;
@@ -477,8 +482,8 @@ void Form1::clearFields() {
         box->clear();
     for (QLabel* result : {m_label13, m_label19, m_label35, m_label44, m_label50})
         result->clear();
-    for (QLabel* design : {m_label13, m_label19})
-        design->setToolTip(QString());
+    for (QLabel* result : {m_label13, m_label19, m_label35, m_label44, m_label50})
+        result->setToolTip(QString());
 }
 
 void Form1::putExampleValues() {
@@ -542,9 +547,51 @@ void Form1::calculateResponse() {
     m_state.PhaseDeg = response.PhaseDeg;
     m_label35->setText(formatted(m_state.Magnitude, patterns::kTwoDecimals));
     m_label44->setText(formatted(m_state.PhaseDeg, patterns::kTwoDecimals));
+    // What the captions do not show: |Vo/Vi| in dB, the real phase, and the figures of the
+    // circuit behind the largest modulus.
+    const Circuit circuit = CircuitOf(m_state);
+    const std::string separator = forms::DecimalSeparator();
+    m_label35->setToolTip(QString::fromStdString(MagnitudeTooltip(m_state.Magnitude, separator)));
+    m_label44->setToolTip(
+        QString::fromStdString(PhaseTooltip(RealPhaseDeg(circuit, m_state.Freq), separator)));
+    m_label50->setToolTip(QString::fromStdString(LargestMagnitudeTooltip(circuit, separator)));
     // N of 0 or below has no sweep grid: the largest modulus is NaN and shows as "n.d.".
     m_memo.Run(m_state);
     m_label50->setText(formatted(m_state.MaxMagnitude, patterns::kOneDecimal));
+}
+
+bool Form1::inVerificationArea(const QPoint& at) const {
+    for (const char* frame : {"Shape4", "Shape5"}) {
+        const auto* shape = findChild<QWidget*>(QString::fromLatin1(frame));
+        if (shape && shape->geometry().contains(at))
+            return true;
+    }
+    return false;
+}
+
+std::unique_ptr<QMenu> Form1::makeVerificationMenu() {
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(QStringLiteral("VerificationMenu"));
+    QAction* time =
+        menu->addAction(QStringLiteral("Risposta al gradino e ritardo di gruppo\u2026"));
+    time->setObjectName(QStringLiteral("TimeResponse"));
+    connect(time, &QAction::triggered, this, [this] { openTimeResponse(); });
+    return menu;
+}
+
+TimeWindow* Form1::openTimeResponse() {
+    if (!readVerificationInputs(true))
+        return nullptr;
+    return OpenTimeWindow(CircuitOf(m_state), DelayRange{1, 1e6, m_state.SampleCount});
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent* event) {
+    if (!inVerificationArea(event->pos())) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    const std::unique_ptr<QMenu> menu = makeVerificationMenu();
+    menu->exec(event->globalPos());
 }
 
 void Form1::runFixedRangePlot() {

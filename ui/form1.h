@@ -12,6 +12,9 @@
 
 class PlotWindowSet;
 class SweepMemo;
+class TimeWindow;
+class QContextMenuEvent;
+class QMenu;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
@@ -46,7 +49,20 @@ public:
     void runFixedRangePlot();
     void runCustomRangePlot();
 
+    // The context menu of the verification area (the frames of the verification data and
+    // results): "Risposta al gradino e ritardo di gruppo…".
+    std::unique_ptr<QMenu> makeVerificationMenu();
+    // "Risposta al gradino e ritardo di gruppo…": the fields checked as "Calcola modulo e fase
+    // di Vo/Vi" checks them, then the window of the time response of the circuit over the
+    // sweep's six decades in N steps. The window, or null after a refusal.
+    TimeWindow* openTimeResponse();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
+    // Whether the point (client area pixels) lies in the verification area.
+    bool inVerificationArea(const QPoint& at) const;
     void buildLayout();
     void connectCommands();
 
