@@ -146,6 +146,7 @@ struct StepShape {
     std::vector<double> ends; // 0, the extrema up to settledAt, then settledAt
     double largest = 0;       // the largest Transient at an extremum (any time)
     double largestAt = kNaN;  // where it is
+    bool complete = true;     // false: the scan stopped short of settledAt (a Q in the millions)
 };
 
 // Where |Transient| is certainly below 0.9 %: a bound of every mode's size, doubled in time
@@ -183,7 +184,9 @@ StepShape ShapeOf(const StepModel& m, double settledAt) {
             firstPeakExponent > -745 ? std::max(settledAt, 1.25 * period) : settledAt;
         double t = 0;
         double slope = TransientSlope(m, t);
-        for (long step = 0; t < horizon && step < 8000000; ++step) {
+        constexpr long kMostSteps = 8000000;
+        long step = 0;
+        for (; t < horizon && step < kMostSteps; ++step) {
             const double next = t + (t < settledAt ? fine : coarse);
             const double nextSlope = TransientSlope(m, next);
             if ((slope > 0 && nextSlope <= 0) || (slope < 0 && nextSlope >= 0)) {
@@ -201,6 +204,7 @@ StepShape ShapeOf(const StepModel& m, double settledAt) {
             t = next;
             slope = nextSlope;
         }
+        shape.complete = t >= settledAt;
     }
     shape.ends.push_back(settledAt);
     return shape;
@@ -514,8 +518,11 @@ TimeFigures TimeFiguresOf(const Circuit& circuit) {
         figures.peakSeconds = shape.largestAt / w0;
     }
     figures.riseSeconds = (FirstRise(model, shape, -0.1) - FirstRise(model, shape, -0.9)) / w0;
-    figures.settling2Seconds = LastExit(model, shape, 0.02) / w0;
-    figures.settling1Seconds = LastExit(model, shape, 0.01) / w0;
+    if (shape.complete) {
+        // Without every extremum up to settledAt the last crossing is not known.
+        figures.settling2Seconds = LastExit(model, shape, 0.02) / w0;
+        figures.settling1Seconds = LastExit(model, shape, 0.01) / w0;
+    }
     return figures;
 }
 

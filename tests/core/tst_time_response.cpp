@@ -70,6 +70,7 @@ private slots:
     void groupDelayIsTheSlopeOfThePhase();
     void noValue_data();
     void noValue();
+    void ringingTooLongToFollow();
     void reports();
     void samples();
 };
@@ -282,6 +283,19 @@ void TestTimeResponse::noValue() {
           figures.delayAtDcSeconds, figures.neededFcHz}) {
         QVERIFY(std::isnan(figure) || (std::isfinite(figure) && figure > 0));
     }
+}
+
+// A Q of 50000 rings for millions of periods: the settling times are not followed to their end
+// and have no value rather than a wrong one; the overshoot of the first peak still has one.
+void TestTimeResponse::ringingTooLongToFollow() {
+    const double zeta = 1e-5;
+    const TimeFigures figures = TimeFiguresOf(IdealOf(zeta, 1000));
+    QVERIFY(std::isnan(figures.settling2Seconds));
+    QVERIFY(std::isnan(figures.settling1Seconds));
+    COMPARE_DOUBLE(figures.overshootPercent,
+                   100 * std::exp(-std::numbers::pi * zeta / std::sqrt(1 - zeta * zeta)), 1e-9);
+    // Ten time constants still make a span.
+    COMPARE_DOUBLE(StepSpanSeconds(figures), 10 / (zeta * kTwoPi * 1000), 1e-9);
 }
 
 void TestTimeResponse::reports() {
