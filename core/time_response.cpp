@@ -184,7 +184,7 @@ StepShape ShapeOf(const StepModel& m, double settledAt) {
             firstPeakExponent > -745 ? std::max(settledAt, 1.25 * period) : settledAt;
         double t = 0;
         double slope = TransientSlope(m, t);
-        constexpr long kMostSteps = 8000000;
+        constexpr long kMostSteps = 2000000; // about a quarter of a second
         long step = 0;
         for (; t < horizon && step < kMostSteps; ++step) {
             const double next = t + (t < settledAt ? fine : coarse);

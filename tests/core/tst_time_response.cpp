@@ -289,11 +289,16 @@ void TestTimeResponse::noValue() {
 // and have no value rather than a wrong one; the overshoot of the first peak still has one.
 void TestTimeResponse::ringingTooLongToFollow() {
     const double zeta = 1e-5;
-    const TimeFigures figures = TimeFiguresOf(IdealOf(zeta, 1000));
+    const Circuit circuit = IdealOf(zeta, 1000);
+    const TimeFigures figures = TimeFiguresOf(circuit);
     QVERIFY(std::isnan(figures.settling2Seconds));
     QVERIFY(std::isnan(figures.settling1Seconds));
+    // Even a gain of 1e12 adds (R1 C1 + R1 C2 + R2 C2) / Avo = 1e5 / (1e12 w0) to A1: the
+    // damping the step sees is A1 w0 / (2 A0), half a per cent above zeta.
+    const Denominator d = DenominatorOf(circuit);
+    const double seen = d.A1 / d.A0 * (kTwoPi * 1000) / 2;
     COMPARE_DOUBLE(figures.overshootPercent,
-                   100 * std::exp(-std::numbers::pi * zeta / std::sqrt(1 - zeta * zeta)), 1e-9);
+                   100 * std::exp(-std::numbers::pi * seen / std::sqrt(1 - seen * seen)), 1e-9);
     // Ten time constants still make a span.
     COMPARE_DOUBLE(StepSpanSeconds(figures), 10 / (zeta * kTwoPi * 1000), 1e-9);
 }
