@@ -486,7 +486,33 @@ double NeededCrossoverHz(const Circuit& circuit) {
     return high;
 }
 
-TimeFigures TimeFiguresOf(const Circuit& circuit) {
+namespace {
+
+// A figure beyond the range of double (an overflowed A1 / A0, say) is no value, not infinity;
+// so is a 0 where the figure is above 0 for every circuit (an underflow).
+TimeFigures FiniteOnly(TimeFigures figures) {
+    for (double* positive :
+         {&figures.naturalHz, &figures.damping, &figures.quality, &figures.dcGain,
+          &figures.cutoffHz, &figures.peakHz, &figures.finalValue, &figures.peakSeconds,
+          &figures.riseSeconds, &figures.settling2Seconds, &figures.settling1Seconds,
+          &figures.delayAtDcSeconds, &figures.neededFcHz}) {
+        if (!(*positive > 0)) {
+            *positive = kNaN;
+        }
+    }
+    for (double* figure : {&figures.naturalHz, &figures.damping, &figures.quality, &figures.dcGain,
+                           &figures.cutoffHz, &figures.peakHz, &figures.peakDb, &figures.finalValue,
+                           &figures.overshootPercent, &figures.peakSeconds, &figures.riseSeconds,
+                           &figures.settling2Seconds, &figures.settling1Seconds,
+                           &figures.delayAtDcSeconds, &figures.neededFcHz}) {
+        if (!std::isfinite(*figure)) {
+            *figure = kNaN;
+        }
+    }
+    return figures;
+}
+
+TimeFigures ComputeFigures(const Circuit& circuit) {
     TimeFigures figures;
     figures.naturalHz = NaturalFrequencyHz(circuit);
     figures.damping = DampingOf(circuit);
@@ -524,6 +550,12 @@ TimeFigures TimeFiguresOf(const Circuit& circuit) {
         figures.settling1Seconds = LastExit(model, shape, 0.01) / w0;
     }
     return figures;
+}
+
+} // namespace
+
+TimeFigures TimeFiguresOf(const Circuit& circuit) {
+    return FiniteOnly(ComputeFigures(circuit));
 }
 
 double StepSpanSeconds(const TimeFigures& figures) {

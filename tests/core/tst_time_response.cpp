@@ -71,6 +71,7 @@ private slots:
     void noValue_data();
     void noValue();
     void ringingTooLongToFollow();
+    void delayWithoutCancellation();
     void reports();
     void samples();
 };
@@ -256,6 +257,9 @@ void TestTimeResponse::noValue_data() {
     QTest::addRow("R2 infinite") << Circuit{10000, kInfinity, 22.508e-9, 11.254e-9, 200000, 3e6};
     QTest::addRow("products overflow") << Circuit{1e300, 1e300, 1e300, 1e300, 200000, 3e6};
     QTest::addRow("products underflow") << Circuit{1e-300, 1e-300, 1e-300, 1e-300, 200000, 3e6};
+    QTest::addRow("A1 beyond the doubles")
+        << Circuit{2.1193954572904118e-249, 1.7244322403475415e-307, 1.8650339838558072e-307,
+                   1.403324179804715e+300,  1.2700895140657534e+300, 3.9203770232675054e-310};
 }
 
 // Every figure is a finite number of the right sign or no value at all, and nothing hangs.
@@ -301,6 +305,15 @@ void TestTimeResponse::ringingTooLongToFollow() {
                    100 * std::exp(-std::numbers::pi * seen / std::sqrt(1 - seen * seen)), 1e-9);
     // Ten time constants still make a span.
     COMPARE_DOUBLE(StepSpanSeconds(figures), 10 / (zeta * kTwoPi * 1000), 1e-9);
+}
+
+// A1 = k B1 + Ta - R1 C1 summed so that an R1 C1 far above the rest does not cancel it: the
+// delay at 0 Hz is C2 (R1 + R2) here, not 0. (The step itself of a damping of 1e-110 has no
+// value: its poles are beyond what the model holds.)
+void TestTimeResponse::delayWithoutCancellation() {
+    const Circuit circuit{3263.8146704936344,     2.1757120802022222e-22,  3.1050361846014179e+231,
+                          1.0000000023546887e-13, 4.4207816529451595e+262, 4.4207816532276149e+262};
+    COMPARE_DOUBLE(TimeFiguresOf(circuit).delayAtDcSeconds, circuit.C2 * circuit.R1, 1e-12);
 }
 
 void TestTimeResponse::reports() {

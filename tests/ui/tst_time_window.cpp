@@ -4,6 +4,7 @@
 // and the tooltips of the verification results.
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -73,6 +75,7 @@ class TestTimeWindow : public QObject {
 private slots:
     void init() { PinPointLocale(); }
     void opensFromTheVerificationArea();
+    void menuOnTheVerificationAreaOnly();
     void refusesAsTheVerification_data();
     void refusesAsTheVerification();
     void listsEveryFigure();
@@ -107,6 +110,30 @@ void TestTimeWindow::opensFromTheVerificationArea() {
     // Closing it deletes it.
     window->close();
     QTRY_VERIFY(!window);
+}
+
+// The right button in the frames of the verification opens the menu; elsewhere it does not.
+void TestTimeWindow::menuOnTheVerificationAreaOnly() {
+    Form1Fixture f;
+    f.form->show();
+    const auto menuAt = [&f](const char* frame, QPoint offset) {
+        const QWidget* shape = f.form->findChild<QWidget*>(QString::fromLatin1(frame));
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                shown = popup->objectName();
+                popup->close();
+            }
+        });
+        const QPoint at = shape->geometry().topLeft() + offset;
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, f.form->mapToGlobal(at));
+        QApplication::sendEvent(f.form, &event);
+        return shown;
+    };
+    QCOMPARE(menuAt("Shape4", QPoint(4, 4)), QStringLiteral("VerificationMenu"));
+    QCOMPARE(menuAt("Shape5", QPoint(4, 4)), QStringLiteral("VerificationMenu"));
+    QCOMPARE(menuAt("Shape2", QPoint(4, 4)), QString()); // the design frame
+    QVERIFY(f.messages.empty());
 }
 
 void TestTimeWindow::refusesAsTheVerification_data() {
