@@ -33,6 +33,17 @@ double RangeStopHz(const PlotRecord& record) {
     return std::pow(10.0, first + record.DecadeCount);
 }
 
+bool OnSweepGrid(const PlotRecord& record) {
+    return record.DecadeCount == kSweepDecades && (!record.CustomRange || record.LowDecade == 1);
+}
+
+double PlotSampleFrequency(const PlotRecord& record, std::int32_t sample) {
+    return record.CustomRange
+               ? CustomSampleFrequency(sample, record.DecadeCount, record.SampleCount,
+                                       record.LowDecade)
+               : FixedSampleFrequency(sample, record.DecadeCount, record.SampleCount);
+}
+
 std::vector<PlotSample> PlottedSamples(const PlotRecord& record) {
     std::vector<PlotSample> samples;
     const std::int32_t n = record.SampleCount;
@@ -41,9 +52,7 @@ std::vector<PlotSample> PlottedSamples(const PlotRecord& record) {
     }
     samples.reserve(static_cast<std::size_t>(n) + 2);
     for (std::int32_t i = 0; i <= n + 1; ++i) {
-        const double f = record.CustomRange
-                             ? CustomSampleFrequency(i, record.DecadeCount, n, record.LowDecade)
-                             : FixedSampleFrequency(i, record.DecadeCount, n);
+        const double f = PlotSampleFrequency(record, i);
         const Response response = ComputeResponse(record.circuit, f);
         samples.push_back({f, response.Magnitude, response.PhaseDeg});
     }
@@ -62,24 +71,4 @@ std::string SamplesCsv(std::span<const PlotSample> samples) {
         text += '\n';
     }
     return text;
-}
-
-bool HasPositiveValues(const Circuit& circuit) {
-    const double values[] = {circuit.R1, circuit.R2,  circuit.C1,
-                             circuit.C2, circuit.Avo, circuit.Fc};
-    for (const double value : values) {
-        if (!(value > 0) || !std::isfinite(value)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-int NetlistPointsPerDecade(const PlotRecord& record) {
-    if (!HasSweepGrid(record.SampleCount) || record.DecadeCount < 1) {
-        return 100;
-    }
-    const double perDecade =
-        std::round(static_cast<double>(record.SampleCount) / record.DecadeCount);
-    return static_cast<int>(std::clamp(perDecade, 10.0, 1000.0));
 }
