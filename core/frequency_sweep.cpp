@@ -207,5 +207,13 @@ void StoreSweep(AnalysisState& state, const SweepResult& result, bool withSample
 }
 
 void SweepResponse(AnalysisState& state) {
-    StoreSweep(state, Sweep(CircuitOf(state), state.SampleCount));
+    // The sweep runs in the state's own arrays, lent to the result and taken back, so that
+    // nothing is copied.
+    SweepResult result;
+    result.MagnitudeSamples.swap(state.MagnitudeSamples);
+    result.PhaseSamples.swap(state.PhaseSamples);
+    SweepInto(CircuitOf(state), state.SampleCount, result);
+    state.MagnitudeSamples.swap(result.MagnitudeSamples);
+    state.PhaseSamples.swap(result.PhaseSamples);
+    StoreSweep(state, result, false);
 }

@@ -12,7 +12,7 @@ std::array<double, 6> SweepCache::ComponentsOf(const Circuit& circuit) {
 bool SweepCache::Holds(const Circuit& circuit, std::int32_t n) const {
     // Bitwise, so that a NaN input equals itself and 0 and -0 stay apart.
     const std::array<double, 6> components = ComponentsOf(circuit);
-    return m_result != nullptr && n == m_sampleCount &&
+    return m_valid && n == m_sampleCount &&
            std::memcmp(components.data(), m_components.data(), sizeof components) == 0;
 }
 
@@ -30,10 +30,12 @@ std::shared_ptr<const SweepResult> SweepCache::Get(const Circuit& circuit, std::
         fresh = std::make_shared<SweepResult>();
     }
     m_result.reset();
+    m_valid = false;
     SweepInto(circuit, n, *fresh);
     m_components = ComponentsOf(circuit);
     m_sampleCount = n;
     m_result = std::move(fresh);
+    m_valid = true;
     return m_result;
 }
 
@@ -48,6 +50,7 @@ std::shared_ptr<const SweepResult> SweepCache::SweepState(AnalysisState& state) 
 }
 
 void SweepCache::Clear() {
-    m_result.reset();
+    // The result stays as room for the next sweep, for as long as nobody else holds it.
+    m_valid = false;
     m_storedInto = nullptr;
 }

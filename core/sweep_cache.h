@@ -38,6 +38,7 @@ private:
     std::array<double, 6> m_components{};
     std::int32_t m_sampleCount = 0;
     std::shared_ptr<const SweepResult> m_result;
+    bool m_valid = false; // m_result is the sweep of the inputs above (else only room to reuse)
     // The state whose sample arrays hold m_result's, if any.
     const AnalysisState* m_storedInto = nullptr;
 };
