@@ -16,8 +16,8 @@ struct Circuit; // core/transfer_function.h
 // so the number of plot windows: one for each count of decades, Form2 (1) to Form7 (6).
 inline constexpr int kSweepDecades = 6;
 
-// The largest sample count the program serves: a sweep of this size takes a few tens of
-// milliseconds and about 16 MB for its two arrays. The commands refuse a larger N.
+// The largest sample count the program serves: a sweep of this size holds two arrays of a
+// million doubles, 8 MB each. The commands refuse a larger N.
 inline constexpr std::int32_t kMaxSampleCount = 1000000;
 
 // Whether N sample steps make a sweep grid: N below 1 has none (N = 0 would divide 0 by 0),
@@ -79,8 +79,8 @@ void EvaluateSamples(const Circuit& circuit, std::size_t count, const FrequencyF
                      double* magnitudes, double* phases);
 
 // Sweeps with fewer sample frequencies than this stay on one thread, so that a small sweep
-// (the usual N = 1000 is one block) never waits for threads to wake; at 20,000 samples, five
-// blocks, 15 threads already take a quarter of the time of one (measured).
+// (the usual N = 1000 is one block) never waits for threads to wake; from about five blocks
+// on, several threads are well worth waking (bench/ measures both sides).
 inline constexpr std::int32_t kParallelSweepSamples = 20000;
 
 // The number of threads the sweep and EvaluateSamples use: 0 (the default) chooses by the

@@ -13,6 +13,7 @@
 #include "core/component_design.h"
 #include "core/frequency_sweep.h"
 #include "core/standard_values.h"
+#include "ui/design_tooltips.h"
 #include "core/sweep_cache.h"
 #include "core/transfer_function.h"
 #include "plot/axis_labels.h"
