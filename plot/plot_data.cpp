@@ -44,17 +44,34 @@ double PlotSampleFrequency(const PlotRecord& record, std::int32_t sample) {
                : FixedSampleFrequency(sample, record.DecadeCount, record.SampleCount);
 }
 
+void EvaluatePlotSamples(const PlotRecord& record, std::vector<double>& magnitudes,
+                         std::vector<double>& phases) {
+    const auto size = static_cast<std::size_t>(record.SampleCount) + 3;
+    magnitudes.assign(size, 0.0);
+    phases.assign(size, 0.0);
+    EvaluateSamples(
+        record.circuit, size - 1,
+        [&record](std::size_t first, std::span<double> frequencies) {
+            for (std::size_t k = 0; k < frequencies.size(); ++k) {
+                frequencies[k] = PlotSampleFrequency(record, static_cast<std::int32_t>(first + k));
+            }
+        },
+        magnitudes.data(), phases.data());
+}
+
 std::vector<PlotSample> PlottedSamples(const PlotRecord& record) {
     std::vector<PlotSample> samples;
     const std::int32_t n = record.SampleCount;
     if (!HasSweepGrid(n)) {
         return samples;
     }
+    std::vector<double> magnitudes;
+    std::vector<double> phases;
+    EvaluatePlotSamples(record, magnitudes, phases);
     samples.reserve(static_cast<std::size_t>(n) + 2);
     for (std::int32_t i = 0; i <= n + 1; ++i) {
-        const double f = PlotSampleFrequency(record, i);
-        const Response response = ComputeResponse(record.circuit, f);
-        samples.push_back({f, response.Magnitude, response.PhaseDeg});
+        const auto index = static_cast<std::size_t>(i);
+        samples.push_back({PlotSampleFrequency(record, i), magnitudes[index], phases[index]});
     }
     return samples;
 }

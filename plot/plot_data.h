@@ -38,6 +38,12 @@ bool OnSweepGrid(const PlotRecord& record);
 // range CustomSampleFrequency from its LowDecade.
 double PlotSampleFrequency(const PlotRecord& record, std::int32_t sample);
 
+// The plotted samples 0 .. N + 1 of a record with a grid, evaluated at PlotSampleFrequency in
+// blocks over the threads (EvaluateSamples) into magnitudes and phases, N + 3 elements each,
+// the last 0, as the plot commands store them in PlotMagnitudes and PlotPhases.
+void EvaluatePlotSamples(const PlotRecord& record, std::vector<double>& magnitudes,
+                         std::vector<double>& phases);
+
 // One sample of the curves: where it was taken and what the plot drew of it.
 struct PlotSample {
     double frequencyHz = 0;

@@ -85,23 +85,6 @@ void DrawCurve(PlotPicture& picture, const std::vector<double>& samples, std::in
     flush(false);
 }
 
-// The plotted samples 0 .. N + 1 of a record with a grid, evaluated into magnitudes and
-// phases (N + 3 elements, the last 0).
-void EvaluatePlotSamples(const PlotRecord& record, std::vector<double>& magnitudes,
-                         std::vector<double>& phases) {
-    const auto size = static_cast<std::size_t>(record.SampleCount) + 3;
-    magnitudes.assign(size, 0.0);
-    phases.assign(size, 0.0);
-    EvaluateSamples(
-        record.circuit, size - 1,
-        [&record](std::size_t first, std::span<double> frequencies) {
-            for (std::size_t k = 0; k < frequencies.size(); ++k) {
-                frequencies[k] = PlotSampleFrequency(record, static_cast<std::int32_t>(first + k));
-            }
-        },
-        magnitudes.data(), phases.data());
-}
-
 // Scale, record, ticks, and the curves through the samples of a record with a grid (null
 // without one) on the full scales of its sweep.
 void DrawRecord(PlotPicture& picture, const PlotRecord& record, const SweepResult& sweep,

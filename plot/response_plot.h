@@ -27,8 +27,9 @@ void DrawPlot(PlotPicture& picture, const PlotRecord& record, SweepCache& sweeps
 // The plot commands' procedures. Both take the circuit, N and the range from the state, sweep
 // it through sweeps into the state (SweepCache::SweepState: MaxMagnitude, MaxPhase, ...),
 // store the plotted samples in PlotMagnitudes and PlotPhases (N + 3 elements, the last 0;
-// emptied without a grid) and draw the window of DecadeCount decades as DrawPlot draws
-// RecordOf(state). A DecadeCount outside 1 to 6 has no window: nothing happens.
+// emptied without a grid; over six decades from 1 Hz copied from the sweep, whose grid they
+// share) and draw the window of DecadeCount decades as DrawPlot draws RecordOf(state) over
+// the fixed or the custom range. A DecadeCount outside 1 to 6 has no window: nothing happens.
 //
 // The fixed range: DecadeCount decades from 1 Hz. The window is shown; the caller has
 // cleared it.

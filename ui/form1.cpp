@@ -13,12 +13,12 @@
 #include "core/component_design.h"
 #include "core/frequency_sweep.h"
 #include "core/standard_values.h"
-#include "ui/design_tooltips.h"
 #include "core/sweep_cache.h"
 #include "core/transfer_function.h"
 #include "plot/axis_labels.h"
 #include "plot/plot_surface.h"
 #include "plot/response_plot.h"
+#include "ui/design_tooltips.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
@@ -364,7 +364,10 @@ void Form1::buildLayout() {
             setTabOrder(previous, control);
         previous = control;
     }
+    findControls();
+}
 
+void Form1::findControls() {
     const auto find = [this]<typename T>(T*& control, const char* name) {
         control = findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
         Q_ASSERT(control);

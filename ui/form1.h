@@ -47,6 +47,8 @@ public:
 
 private:
     void buildLayout();
+    // Points the members at the controls the commands read and write.
+    void findControls();
     void connectCommands();
 
     // The Click handlers of the buttons.
