@@ -13,6 +13,7 @@
 #include "core/spice_netlist.h"
 #include "ui/forms/picture_box.h"
 #include "ui/plot_export.h"
+#include "ui/plot_form.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ bool HasCircuit(const PlotMenuContext& context) {
     return HasPositiveValues(context.storedCircuit);
 }
 
+// The menu, top to bottom.
 const PlotMenuEntry kEntries[] = {
     {"CopyImage", "Copia immagine", &CopyImage},
     {"SaveImage", "Salva immagine\u2026", &SaveImage},
@@ -52,6 +54,10 @@ std::unique_ptr<QMenu> MakePlotMenu(const PlotMenuContext& context) {
         QAction* action = menu->addAction(QString::fromUtf8(entry.text));
         action->setObjectName(QString::fromLatin1(entry.name));
         action->setEnabled(entry.applies == nullptr || entry.applies(context));
+        if (entry.checked != nullptr) {
+            action->setCheckable(true);
+            action->setChecked(entry.checked(context));
+        }
         QObject::connect(action, &QAction::triggered, action,
                          [context, run = entry.run] { run(context); });
     }

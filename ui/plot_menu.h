@@ -13,8 +13,8 @@
 #include "plot/plot_data.h"
 #include "ui/save_file_dialog.h"
 
+class PlotForm;
 class QMenu;
-class QWidget;
 
 namespace forms {
 class PictureBox;
@@ -28,7 +28,7 @@ class PictureBox;
 
 // What the entries work on: the window as it stands when its menu opens.
 struct PlotMenuContext {
-    QWidget* window = nullptr;            // the plot window, parent of every dialog
+    PlotForm* window = nullptr;           // the plot window, parent of every dialog
     forms::PictureBox* picture = nullptr; // its Picture1
     std::optional<PlotRecord> plot;       // what Picture1 shows was drawn from; none when empty
     bool curveDrawn = false;              // whether that plot drew a curve
@@ -39,16 +39,19 @@ struct PlotMenuContext {
     SaveFileDialog saveDialog;            // the file dialog, or a test's stand-in
 };
 
-// One entry of the menu. A row without a name is a separator.
+// One entry of the menu. A row without a name is a separator (kPlotMenuSeparator).
 struct PlotMenuEntry {
     const char* name = nullptr;                        // objectName of the action
     const char* text = nullptr;                        // UTF-8
     void (*run)(const PlotMenuContext&) = nullptr;     // what choosing it does
     bool (*applies)(const PlotMenuContext&) = nullptr; // enabled when true; null: always
+    // A checkable entry shows whether it is on; null: not checkable.
+    bool (*checked)(const PlotMenuContext&) = nullptr;
 };
+inline constexpr PlotMenuEntry kPlotMenuSeparator{};
 
-// The entries in the order the menu shows them. A new entry is one row here and a function
-// in its own unit.
+// The entries in the order the menu shows them (the table in plot_menu.cpp). A new entry is
+// one row there and a function of a PlotMenuContext in the unit it belongs to.
 std::span<const PlotMenuEntry> PlotMenuEntries();
 
 // The menu with every entry of PlotMenuEntries, enabled as they apply to context; an entry
