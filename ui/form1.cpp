@@ -258,10 +258,6 @@ const char* const kTabOrder[] = {
 
 constexpr TwipsRect kImage1Rect{180, 1830, 4920, 2895};
 
-// Below this many sample steps the verification and the plot commands warn that N is small,
-// and go on.
-constexpr std::int32_t kFewSamples = 100;
-
 QFont FontOf(const FontStyle& style) {
     return forms::SansSerifFont(style.points, style.weight);
 }

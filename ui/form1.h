@@ -36,9 +36,13 @@ public:
     // The verification inputs: checks C1, R1, R2, Avo, fc, C2, (f, when withFrequency) and N
     // in this order, stores R1, R2, C1, C2 and Avo, refuses a zero Avo, stores Fc, refuses a
     // zero Fc, stores Freq (when withFrequency), refuses an N above kMaxSampleCount, stores
-    // SampleCount and warns when it is below kFewSamples. Returns whether the command may go on; a
-    // refusal has shown exactly one message and left behind what was stored before it.
+    // SampleCount and warns when it is below kFewSamples. Returns whether the command may go
+    // on; a refusal has shown exactly one message and left behind what was stored before it.
     bool readVerificationInputs(bool withFrequency);
+
+    // Below this many sample steps the verification and the plot commands warn that N is
+    // small, and go on.
+    static constexpr std::int32_t kFewSamples = 100;
 
     // "Grafico modulo e fase" in the frame of the fixed ranges (Command5) and in the frame of
     // the custom range (Command8).

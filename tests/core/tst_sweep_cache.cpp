@@ -20,7 +20,14 @@
 
 namespace {
 
-constexpr Circuit kExample{10000, 10000, 22.508e-9, 11.254e-9, 200000, 3e6};
+// The example circuit of the shared helper.
+Circuit ExampleCircuit() {
+    AnalysisState state;
+    StoreExampleCircuit(state);
+    return CircuitOf(state);
+}
+
+const Circuit kExample = ExampleCircuit();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool SameBits(double a, double b) {
