@@ -13,7 +13,8 @@ struct Circuit; // core/transfer_function.h
 // The last sweep, kept so that asking again with the same inputs costs nothing: the plot
 // commands, the verification command, every cursor move and the exports all ask for the sweep
 // of a circuit and N, and most ask for the one asked for just before. One lives beside the
-// program's AnalysisState and as long as it.
+// program's AnalysisState and as long as it. It serves one thread (the windows'); work on
+// other threads calls Sweep itself.
 class SweepCache {
 public:
     // Sweep(circuit, n): the very object handed out last when circuit and n are those of the
@@ -23,8 +24,8 @@ public:
 
     // The sweep of the circuit and N the state holds, stored into the state (StoreSweep), so
     // that the state holds what a fresh SweepResponse leaves. The sample arrays are copied
-    // only when this cache has not stored this very result into this state already; nothing
-    // but the sweep writes them.
+    // only when this cache has not stored this very result into this state already, which
+    // holds as long as nothing else writes them (SweepResponse neither).
     std::shared_ptr<const SweepResult> SweepState(AnalysisState& state);
 
     // Forgets the last sweep, so that the next call sweeps afresh.

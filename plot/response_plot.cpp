@@ -112,10 +112,10 @@ void DrawRecord(PlotPicture& picture, const PlotRecord& record, const SweepResul
 }
 
 // The command's part of a plot: the sweep and the plotted samples stored into the state, then
-// the drawing of the state's record over the fixed or the custom range. N below 1 has no grid (N =
-// 0 would divide 0 by 0), and N beyond the largest count the program serves is refused by the
-// commands: no samples and no curves, only the ticks. The sweep still runs, so that the maxima say
-// "no value".
+// the drawing of the state's record over the fixed or the custom range. N below 1 has no grid
+// (N = 0 would divide 0 by 0), and N beyond the largest count the program serves is refused
+// by the commands: no samples and no curves, only the ticks. The sweep still runs, so that
+// the maxima say "no value".
 void PlotState(AnalysisState& state, SweepCache& sweeps, PlotPicture& picture, bool customRange) {
     PlotRecord record = RecordOf(state);
     record.CustomRange = customRange;
