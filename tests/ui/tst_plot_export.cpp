@@ -346,6 +346,25 @@ private slots:
         QVERIFY(f.state->PlotMagnitudes == drawn);
     }
 
+    // The SVG is drawn again from what the window's plot was drawn from: the same file after
+    // the state has moved on to another circuit and N.
+    void svgFollowsTheRecord() {
+        ExportFixture f;
+        PlotForm& window = f.plotExample(3);
+        f.answer = f.path(QStringLiteral("prima.svg"));
+        Choose(window, "SaveImage");
+        f.control<QLineEdit>("Text13")->setText(QStringLiteral("2.2"));
+        f.control<QLineEdit>("Text15")->setText(QStringLiteral("500"));
+        QTest::mouseClick(f.control<QPushButton>("Command6"), Qt::LeftButton);
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(f.state->SampleCount, 500);
+        f.answer = f.path(QStringLiteral("dopo.svg"));
+        Choose(window, "SaveImage");
+        const QByteArray before = Contents(f.path(QStringLiteral("prima.svg")));
+        QVERIFY(before.contains("<svg"));
+        QCOMPARE(Contents(f.path(QStringLiteral("dopo.svg"))), before);
+    }
+
     // A picture without a plot is saved as the empty picture.
     void emptyPictureAsSvg() {
         ExportFixture f;
