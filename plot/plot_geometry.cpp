@@ -52,6 +52,14 @@ double SampleX(std::int32_t sample, std::int32_t sampleCount) {
     return (static_cast<double>(sample) / static_cast<double>(sampleCount)) * 100;
 }
 
+double ModulusScale(double maxMagnitude) {
+    return 100 / maxMagnitude;
+}
+
+double PhaseScale(double maxPhase) {
+    return 40 / maxPhase;
+}
+
 namespace {
 
 bool Inside(const PlotLine& line) {

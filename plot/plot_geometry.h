@@ -43,13 +43,10 @@ double CustomSampleFrequency(std::int32_t sample, int decadeCount, std::int32_t 
 // x of sample i: (i / N) 100. Sample N lies at x = 100, sample N + 1 one step beyond.
 double SampleX(std::int32_t sample, std::int32_t sampleCount);
 
-// Units per |Vo/Vi| and per degree: 100 / MaxMagnitude and 40 / MaxPhase.
-inline double ModulusScale(double maxMagnitude) {
-    return 100 / maxMagnitude;
-}
-inline double PhaseScale(double maxPhase) {
-    return 40 / maxPhase;
-}
+// Units per |Vo/Vi| and per degree: 100 / MaxMagnitude and 40 / MaxPhase. Functions of their
+// argument alone, so that a loop over the samples of a curve works each out once.
+[[gnu::const]] double ModulusScale(double maxMagnitude);
+[[gnu::const]] double PhaseScale(double maxPhase);
 
 // y of a modulus, (100 / MaxMagnitude) |Vo/Vi|: 0 at y = 0, MaxMagnitude at y = 100.
 inline double ModulusY(double magnitude, double maxMagnitude) {
