@@ -29,6 +29,7 @@
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
 #include "ui/plot_export.h"
+#include "ui/plot_menu.h"
 
 namespace {
 
@@ -499,4 +500,30 @@ TimeWindow* OpenTimeWindow(const Circuit& circuit, const DelayRange& range) {
     window->raise();
     window->activateWindow();
     return window;
+}
+
+namespace {
+
+const PlotRecord& RecordOfMenu(const PlotMenuContext& context) {
+    return context.plot ? *context.plot : context.windowRange;
+}
+
+Circuit CircuitOfMenu(const PlotMenuContext& context) {
+    return context.plot ? context.plot->circuit : context.storedCircuit;
+}
+
+} // namespace
+
+bool PlotHasTimeResponse(const PlotMenuContext& context) {
+    return HasFigures(CircuitOfMenu(context));
+}
+
+void OpenTimeResponseOfPlot(const PlotMenuContext& context) {
+    const Circuit circuit = CircuitOfMenu(context);
+    if (!HasFigures(circuit)) {
+        return;
+    }
+    const PlotRecord& record = RecordOfMenu(context);
+    OpenTimeWindow(circuit,
+                   DelayRange{RangeStartHz(record), RangeStopHz(record), record.SampleCount});
 }

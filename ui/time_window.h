@@ -18,6 +18,7 @@
 class QLabel;
 class QMenu;
 class QPainter;
+struct PlotMenuContext;
 
 // One curve of the window "Risposta nel tempo" drawn into a white box with its axes, and the
 // read-out of the curve's value at the cursor: the mouse, or Left, Right, Home and End when the
@@ -133,3 +134,9 @@ private:
 // Opens a new window "Risposta nel tempo" of circuit over range, shown without blocking any
 // other window, and returns it. It has no parent and deletes itself when closed.
 TimeWindow* OpenTimeWindow(const Circuit& circuit, const DelayRange& range);
+
+// The plot windows' entry "Risposta al gradino e ritardo di gruppo…": the window of the circuit
+// the plot was drawn from, over the plot's range in its N steps (before a plot: the stored
+// circuit over the window's decades). It applies when that circuit has figures.
+void OpenTimeResponseOfPlot(const PlotMenuContext& context);
+bool PlotHasTimeResponse(const PlotMenuContext& context);

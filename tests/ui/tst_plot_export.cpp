@@ -220,14 +220,17 @@ private slots:
         QStringList texts;
         for (const QAction* action : menu->actions())
             texts << action->text();
-        QCOMPARE(texts, (QStringList{QStringLiteral("Copia immagine"),
-                                     QString::fromUtf8("Salva immagine…"),
-                                     QString::fromUtf8("Esporta dati…"),
-                                     QString::fromUtf8("Esporta netlist SPICE…")}));
+        QCOMPARE(texts, (QStringList{
+                            QStringLiteral("Copia immagine"), QString::fromUtf8("Salva immagine…"),
+                            QString::fromUtf8("Esporta dati…"),
+                            QString::fromUtf8("Esporta netlist SPICE…"), QString(),
+                            QString::fromUtf8("Risposta al gradino e ritardo di gruppo…")}));
         QVERIFY(Entry(*menu, "CopyImage")->isEnabled());
         QVERIFY(Entry(*menu, "SaveImage")->isEnabled());
         QCOMPARE(Entry(*menu, "ExportData")->isEnabled(), data);
         QCOMPARE(Entry(*menu, "ExportNetlist")->isEnabled(), netlist);
+        // The time response wants a circuit of values above 0 as the netlist does.
+        QCOMPARE(Entry(*menu, "TimeResponse")->isEnabled(), netlist);
     }
 
     void csvOfPlot_data() {
@@ -539,8 +542,8 @@ private slots:
         const QPoint at = window.plotBox()->contentsRect().center();
         QContextMenuEvent click(QContextMenuEvent::Mouse, at, window.plotBox()->mapToGlobal(at));
         QApplication::sendEvent(window.plotBox(), &click);
-        QCOMPARE(shownEntries,
-                 (QStringList{"CopyImage", "SaveImage", "ExportData", "ExportNetlist"}));
+        QCOMPARE(shownEntries, (QStringList{"CopyImage", "SaveImage", "ExportData", "ExportNetlist",
+                                            "", "TimeResponse"}));
 
         const struct {
             const char* entry;

@@ -25,6 +25,7 @@
 #include "tests/support/pinned_locale.h"
 #include "ui/form1.h"
 #include "ui/plot_export.h"
+#include "ui/plot_menu.h"
 #include "ui/time_window.h"
 
 namespace {
@@ -76,6 +77,8 @@ private slots:
     void init() { PinPointLocale(); }
     void opensFromTheVerificationArea();
     void menuOnTheVerificationAreaOnly();
+    void opensFromAPlotWindow_data();
+    void opensFromAPlotWindow();
     void refusesAsTheVerification_data();
     void refusesAsTheVerification();
     void listsEveryFigure();
@@ -134,6 +137,40 @@ void TestTimeWindow::menuOnTheVerificationAreaOnly() {
     QCOMPARE(menuAt("Shape5", QPoint(4, 4)), QStringLiteral("VerificationMenu"));
     QCOMPARE(menuAt("Shape2", QPoint(4, 4)), QString()); // the design frame
     QVERIFY(f.messages.empty());
+}
+
+void TestTimeWindow::opensFromAPlotWindow_data() {
+    QTest::addColumn<bool>("drawn");
+    QTest::addRow("the plot's circuit and range") << true;
+    QTest::addRow("before a plot: the stored circuit, the window's decades") << false;
+}
+
+void TestTimeWindow::opensFromAPlotWindow() {
+    QFETCH(bool, drawn);
+    PlotMenuContext context;
+    const Circuit other{4700, 4700, 10e-9, 4.7e-9, 1e5, 1e6};
+    context.storedCircuit = drawn ? other : kExample;
+    context.windowRange = PlotRecord{other, 500, 2, false, 0, 0};
+    if (drawn) {
+        context.plot = PlotRecord{kExample, 300, 3, true, 2, 5}; // 10 Hz to 10 kHz
+    }
+    QVERIFY(PlotHasTimeResponse(context));
+    OpenTimeResponseOfPlot(context);
+    TimeWindow* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* candidate = qobject_cast<TimeWindow*>(top); candidate && candidate->isVisible())
+            window = candidate;
+    }
+    QVERIFY(window);
+    const std::unique_ptr<TimeWindow> owner(window);
+    QCOMPARE(window->figures().settling1Seconds, TimeFiguresOf(kExample).settling1Seconds);
+    QCOMPARE(window->delaySamples().size(), std::size_t{drawn ? 301u : 501u});
+    COMPARE_DOUBLE(window->delaySamples().front().frequencyHz, drawn ? 10.0 : 1.0, 1e-15);
+    COMPARE_DOUBLE(window->delaySamples().back().frequencyHz, drawn ? 1e4 : 100.0, 1e-14);
+    // No circuit, no window.
+    context.plot.reset();
+    context.storedCircuit.Avo = 0;
+    QVERIFY(!PlotHasTimeResponse(context));
 }
 
 void TestTimeWindow::refusesAsTheVerification_data() {
