@@ -74,8 +74,8 @@ std::vector<PlotSample> PlottedSamples(const PlotRecord& record) {
     for (std::int32_t i = 0; i <= n + 1; ++i) {
         const auto index = static_cast<std::size_t>(i);
         const double f = PlotSampleFrequency(record, i);
-        samples.push_back({f, magnitudes[index], phases[index],
-                           RealPhaseFromFolded(model, f, phases[index])});
+        samples.push_back(
+            {f, magnitudes[index], phases[index], RealPhaseFromFolded(model, f, phases[index])});
     }
     return samples;
 }
