@@ -40,6 +40,8 @@ const QColor kStepColour(0, 0, 0);
 const QColor kDelayColour(255, 0, 0); // the red of the plot windows' phase
 const QColor kCursorColour(0, 0, 255);
 
+constexpr std::int32_t kMostDelaySteps = 20000;
+
 // Pixels between the edges of a plot and its box.
 constexpr int kLeftMargin = 74;
 constexpr int kRightMargin = 18;
@@ -314,10 +316,13 @@ TimeWindow::TimeWindow(const Circuit& circuit, const DelayRange& range, QWidget*
     const double span = StepSpanSeconds(m_figures);
     m_stepSamples = StepSamples(circuit, span, 2000);
     std::vector<double> frequencies;
-    if (range.sampleCount >= 1 && range.startHz > 0 && range.stopHz > range.startHz) {
+    // At most kMostDelaySteps steps: more than a screen can show, and the curve stays quick to
+    // draw for the largest N the program takes.
+    const std::int32_t steps = std::min(range.sampleCount, kMostDelaySteps);
+    if (steps >= 1 && range.startHz > 0 && range.stopHz > range.startHz) {
         const double decades = std::log10(range.stopHz / range.startHz);
-        for (std::int32_t i = 0; i <= range.sampleCount; ++i) {
-            frequencies.push_back(range.startHz * std::pow(10.0, decades * i / range.sampleCount));
+        for (std::int32_t i = 0; i <= steps; ++i) {
+            frequencies.push_back(range.startHz * std::pow(10.0, decades * i / steps));
         }
     }
     m_delaySamples = DelaySamples(circuit, frequencies);

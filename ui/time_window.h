@@ -77,8 +77,8 @@ private:
     QString m_readout;
 };
 
-// The frequencies of the group delay plot: sampleCount steps from startHz to stopHz on a
-// logarithmic grid (the plot window's range, or the sweep's six decades).
+// The frequencies of the group delay plot: sampleCount steps (at most 20000) from startHz to
+// stopHz on a logarithmic grid (the plot window's range, or the sweep's six decades).
 struct DelayRange {
     double startHz = 1;
     double stopHz = 1e6;
