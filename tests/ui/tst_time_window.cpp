@@ -94,8 +94,9 @@ void TestTimeWindow::opensFromTheVerificationArea() {
     Form1Fixture f;
     InsertExample(f);
     const std::unique_ptr<QMenu> menu = f.form->makeVerificationMenu();
-    QCOMPARE(menu->actions().size(), 1);
-    QCOMPARE(menu->actions().first()->text(),
+    // The last entry of the menu.
+    QCOMPARE(menu->actions().last(), Entry(*menu, "TimeResponse"));
+    QCOMPARE(menu->actions().last()->text(),
              QString::fromUtf8("Risposta al gradino e ritardo di gruppo…"));
     QPointer<TimeWindow> window = f.form->openTimeResponse();
     QVERIFY(window);
