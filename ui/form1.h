@@ -9,6 +9,7 @@
 #include "core/analysis_state.h"
 #include "core/messages.h"
 #include "core/numeric_text.h"
+#include "core/window_commands.h"
 
 class PlotWindowSet;
 class SweepMemo;
@@ -58,13 +59,8 @@ private:
     void insertDesignResults(); // Command7 "Inserisci i risultati trovati nel progetto"
     void calculateResponse();   // Command6 "Calcola modulo e fase di Vo/Vi"
 
-    // Runs the field check on box with its pair of messages; true when the text passed.
-    bool checkField(const QLineEdit* box, const messages::FieldMessages& pair);
-    // Stores message in MessageText and shows it.
-    void showStoredMessage(const std::string& message);
-    // FormatNumber with the locale's separator of the moment.
-    static QString formatted(double value, std::string_view pattern);
-    static double numberOf(const QLineEdit* box);
+    // The texts of the verification fields as they stand.
+    VerificationFields verificationFields() const;
 
     AnalysisState& m_state;
     PlotWindowSet* m_plotWindows;
