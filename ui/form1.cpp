@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "ui/form1.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -23,6 +30,8 @@
 #include "ui/forms/message_box.h"
 #include "ui/forms/schematic.h"
 #include "ui/forms/twips.h"
+#include "ui/project_file.h"
+#include "ui/whole_file.h"
 
 using forms::TwipsRect;
 using forms::Weight;
@@ -257,6 +266,9 @@ const char* const kTabOrder[] = {
 
 constexpr TwipsRect kImage1Rect{180, 1830, 4920, 2895};
 
+const QString kTitle = QStringLiteral("Passa basso con retroazione positiva e guadagno unitario");
+const QString kProjectFilter = QStringLiteral("Progetto skfilter (*.skf)");
+
 QFont FontOf(const FontStyle& style) {
     return forms::SansSerifFont(style.points, style.weight);
 }
@@ -269,9 +281,12 @@ Form1::Form1(AnalysisState& state, PlotWindowSet* plotWindows, SweepMemo* memo, 
     , m_plotWindows(plotWindows)
     , m_ownMemo(memo ? nullptr : std::make_unique<SweepMemo>())
     , m_memo(memo ? *memo : *m_ownMemo)
-    , m_show(forms::MessageBoxFunction(this)) {
+    , m_show(forms::MessageBoxFunction(this))
+    , m_openDialog(StandardOpenFileDialog())
+    , m_saveDialog(StandardSaveFileDialog()) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Passa basso con retroazione positiva e guadagno unitario"));
+    setWindowTitle(kTitle);
+    setAcceptDrops(true);
     setAttribute(Qt::WA_DeleteOnClose);
     forms::PinPalette(this, kBackground);
     setAutoFillBackground(true);
@@ -288,6 +303,7 @@ Form1::Form1(AnalysisState& state, PlotWindowSet* plotWindows, SweepMemo* memo, 
 
     buildLayout();
     connectCommands();
+    buildProjectActions();
     // The user can type z at once.
     m_text1->setFocus(Qt::OtherFocusReason);
 }
@@ -296,6 +312,167 @@ Form1::~Form1() = default;
 
 void Form1::setMessageFunction(ShowMessage show) {
     m_show = std::move(show);
+}
+
+void Form1::setOpenFileDialog(OpenFileDialog dialog) {
+    m_openDialog = std::move(dialog);
+}
+
+void Form1::setSaveFileDialog(SaveFileDialog dialog) {
+    m_saveDialog = std::move(dialog);
+}
+
+void Form1::buildProjectActions() {
+    const auto make = [this](const char* name, const QString& text, const QKeySequence& keys,
+                             void (Form1::*entry)()) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, entry);
+        addAction(action); // the shortcut works without a visible menu
+        return action;
+    };
+    m_openAction = make("OpenProject", QStringLiteral("Apri progetto\u2026"),
+                        QKeySequence(Qt::CTRL | Qt::Key_O), &Form1::openProjectWithDialog);
+    m_saveAction = make("SaveProject", QStringLiteral("Salva progetto"),
+                        QKeySequence(Qt::CTRL | Qt::Key_S), &Form1::saveProject);
+    m_saveAsAction = make("SaveProjectAs", QStringLiteral("Salva progetto con nome\u2026"),
+                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &Form1::saveProjectAs);
+}
+
+std::unique_ptr<QMenu> Form1::makeProjectMenu() {
+    // Without a parent, so that the menu belongs to its owner alone.
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(QStringLiteral("ProjectMenu"));
+    menu->addAction(m_openAction);
+    menu->addAction(m_saveAction);
+    menu->addAction(m_saveAsAction);
+    return menu;
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent* event) {
+    // Controls with a menu of their own (the text boxes) never pass their event on.
+    makeProjectMenu()->exec(event->globalPos());
+    event->accept();
+}
+
+namespace {
+
+// The one local file of a drag, or an empty text.
+QString DroppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().constFirst().isLocalFile())
+        return {};
+    return data->urls().constFirst().toLocalFile();
+}
+
+} // namespace
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    const QString path = DroppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openProject(path);
+}
+
+Project Form1::project() const {
+    Project project;
+    for (std::size_t i = 0; i < kProjectFields.size(); ++i) {
+        const auto* box = findChild<const QLineEdit*>(
+            QString::fromLatin1(kProjectFields[i].objectName), Qt::FindDirectChildrenOnly);
+        Q_ASSERT(box);
+        project.fields[i] = box->text();
+    }
+    // Combo1 lists 1 Hz (exponent 0) to 1 MHz, Combo2 10 Hz (exponent 1) to 1 MHz.
+    const bool listsChosen = m_combo1->currentIndex() >= 0 && m_combo2->currentIndex() >= 0;
+    const int decades = m_fixedRanges->checkedId();
+    PlotChoice& plot = project.plot;
+    // Both ranges may be chosen: the one of the last plot command goes into the file.
+    if (listsChosen && (m_state.CustomRange == 1 || decades < 1)) {
+        plot.kind = PlotChoice::Kind::Custom;
+        plot.from = m_combo1->currentIndex();
+        plot.to = m_combo2->currentIndex() + 1;
+    } else if (decades >= 1) {
+        plot.kind = PlotChoice::Kind::Fixed;
+        plot.decades = decades;
+    }
+    return project;
+}
+
+void Form1::applyProject(const Project& project) {
+    for (std::size_t i = 0; i < kProjectFields.size(); ++i) {
+        auto* box = findChild<QLineEdit*>(QString::fromLatin1(kProjectFields[i].objectName),
+                                          Qt::FindDirectChildrenOnly);
+        Q_ASSERT(box);
+        box->setText(project.fields[i]);
+    }
+    const PlotChoice& plot = project.plot;
+    // An exclusive group keeps one button checked; it lets go of all only while not exclusive.
+    m_fixedRanges->setExclusive(false);
+    for (QAbstractButton* option : m_fixedRanges->buttons())
+        option->setChecked(m_fixedRanges->id(option) == plot.decades &&
+                           plot.kind == PlotChoice::Kind::Fixed);
+    m_fixedRanges->setExclusive(true);
+    const bool custom = plot.kind == PlotChoice::Kind::Custom;
+    m_combo1->setCurrentIndex(custom ? plot.from : -1);
+    m_combo2->setCurrentIndex(custom ? plot.to - 1 : -1);
+}
+
+bool Form1::openProject(const QString& path) {
+    QString reason;
+    const std::optional<Project> opened = ReadProjectFile(path, &reason);
+    if (!opened) {
+        m_show(ReadFailureMessage(path, reason).toStdString());
+        return false;
+    }
+    applyProject(*opened);
+    setProjectPath(path);
+    return true;
+}
+
+void Form1::openProjectWithDialog() {
+    const QString path = m_openDialog(this, {QStringLiteral("Apri progetto"), {kProjectFilter}});
+    if (!path.isEmpty())
+        openProject(path);
+}
+
+void Form1::saveProject() {
+    if (m_projectPath.isEmpty()) {
+        saveProjectAs();
+        return;
+    }
+    writeProject(m_projectPath);
+}
+
+void Form1::saveProjectAs() {
+    const QString suggested =
+        m_projectPath.isEmpty() ? QStringLiteral("progetto.skf") : m_projectPath;
+    const QString path = m_saveDialog(
+        this, {QStringLiteral("Salva progetto con nome"), suggested, {kProjectFilter}});
+    if (!path.isEmpty())
+        writeProject(path);
+}
+
+bool Form1::writeProject(const QString& path) {
+    const QString reason = WriteProjectFile(path, project());
+    if (!reason.isEmpty()) {
+        m_show(WriteFailureMessage(path, reason).toStdString());
+        return false;
+    }
+    setProjectPath(path);
+    return true;
+}
+
+void Form1::setProjectPath(const QString& path) {
+    m_projectPath = path;
+    setWindowTitle(kTitle + QStringLiteral(" \u2014 ") + QFileInfo(path).fileName());
 }
 
 void Form1::buildLayout() {
