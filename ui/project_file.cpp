@@ -185,7 +185,10 @@ std::optional<Project> ParseProject(const QByteArray& contents, QString* reason)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(contents, &error);
     if (error.error != QJsonParseError::NoError) {
-        const auto [line, column] = LineAndColumn(contents, error.offset);
+        // Qt's offset lies just past the character it stumbled on, or at the end of the text.
+        const qsizetype at =
+            error.offset > 0 && error.offset < contents.size() ? error.offset - 1 : error.offset;
+        const auto [line, column] = LineAndColumn(contents, at);
         *reason = QStringLiteral("non \u00E8 un documento JSON valido (riga %1, colonna %2: %3)")
                       .arg(line)
                       .arg(column)
