@@ -105,12 +105,12 @@ bool ReadVerificationInputs(AnalysisState& state, const VerificationFields& fiel
         return false;
     }
     state.SampleCount = sampleCount;
-    if (state.SampleCount < 100)
+    if (state.SampleCount < kFewSamples)
         ShowStored(state, messages::kSmallN, show); // a warning only: the command goes on
     return true;
 }
 
-VerificationResult CalculateVerification(AnalysisState& state, SweepMemo& memo,
+VerificationResult CalculateVerification(AnalysisState& state, SweepCache& sweeps,
                                          std::string_view decimalSeparator) {
     const Response response = ComputeResponse(CircuitOf(state), state.Freq);
     state.Magnitude = response.Magnitude;
@@ -121,7 +121,7 @@ VerificationResult CalculateVerification(AnalysisState& state, SweepMemo& memo,
     result.magnitudeText = FormatNumber(state.Magnitude, patterns::kTwoDecimals, decimalSeparator);
     result.phaseText = FormatNumber(state.PhaseDeg, patterns::kTwoDecimals, decimalSeparator);
     // N of 0 or below has no sweep grid: the largest modulus is NaN and shows as "n.d.".
-    memo.Run(state);
+    sweeps.SweepState(state);
     result.MaxMagnitude = state.MaxMagnitude;
     result.maxMagnitudeText =
         FormatNumber(state.MaxMagnitude, patterns::kOneDecimal, decimalSeparator);

@@ -8,6 +8,7 @@
 #include "core/analysis_state.h"
 #include "core/frequency_sweep.h"
 #include "core/numeric_text.h"
+#include "core/sweep_cache.h"
 
 // The commands of the main window as procedures on texts, so that the window and the command
 // line compute the same results, with the same messages, from the same texts. Each works on
@@ -49,6 +50,10 @@ struct SuggestedR {
 SuggestedR SuggestResistanceFor(AnalysisState& state, std::string_view ftText,
                                 std::string_view decimalSeparator);
 
+// Below this many sample steps the verification and the plot commands warn that N is small,
+// and go on.
+inline constexpr std::int32_t kFewSamples = 100;
+
 // The texts of the verification fields: C1, C2 in nF, R1, R2 in kohm, Avo, fc in MHz, f in Hz
 // and N.
 struct VerificationFields {
@@ -65,7 +70,7 @@ struct VerificationFields {
 // The verification inputs: checks C1, R1, R2, Avo, fc, C2, (f, when withFrequency) and N in
 // this order, stores R1, R2, C1, C2 and Avo, refuses a zero Avo, stores Fc, refuses a zero Fc,
 // stores Freq (when withFrequency), refuses an N above kMaxSampleCount, stores SampleCount and
-// warns when it is below 100. Returns whether the command may go on; a refusal has shown
+// warns when it is below kFewSamples. Returns whether the command may go on; a refusal has shown
 // exactly one message and left behind what was stored before it.
 bool ReadVerificationInputs(AnalysisState& state, const VerificationFields& fields,
                             bool withFrequency, const ShowMessage& show);
@@ -82,8 +87,8 @@ struct VerificationResult {
 };
 
 // The results of the verification for the inputs that ReadVerificationInputs stored: the
-// response at Freq, then the sweep through memo.
-VerificationResult CalculateVerification(AnalysisState& state, SweepMemo& memo,
+// response at Freq, then the sweep through the cache.
+VerificationResult CalculateVerification(AnalysisState& state, SweepCache& sweeps,
                                          std::string_view decimalSeparator);
 
 // The range of the fixed-range plot command: decadeCount 1 to 6, anything else for no option

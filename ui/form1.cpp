@@ -20,11 +20,13 @@
 #include "core/component_design.h"
 #include "core/frequency_sweep.h"
 #include "core/standard_values.h"
+#include "core/sweep_cache.h"
 #include "core/transfer_function.h"
 #include "core/window_commands.h"
 #include "plot/axis_labels.h"
 #include "plot/plot_surface.h"
 #include "plot/response_plot.h"
+#include "ui/design_tooltips.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
@@ -176,7 +178,7 @@ struct TextBoxRow {
     const char* name;
     int left;
     int top;
-    const char* text; // the text at start
+    const char* text; // the text at start, and what "Valori esempio" puts back
     const char* accessibleName;
 };
 
@@ -275,12 +277,11 @@ QFont FontOf(const FontStyle& style) {
 
 } // namespace
 
-Form1::Form1(AnalysisState& state, PlotWindowSet* plotWindows, SweepMemo* memo, QWidget* parent)
+Form1::Form1(AnalysisState& state, SweepCache& sweeps, PlotWindowSet* plotWindows, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
+    , m_sweeps(sweeps)
     , m_plotWindows(plotWindows)
-    , m_ownMemo(memo ? nullptr : std::make_unique<SweepMemo>())
-    , m_memo(memo ? *memo : *m_ownMemo)
     , m_show(forms::MessageBoxFunction(this))
     , m_openDialog(StandardOpenFileDialog())
     , m_saveDialog(StandardSaveFileDialog()) {
@@ -537,7 +538,10 @@ void Form1::buildLayout() {
             setTabOrder(previous, control);
         previous = control;
     }
+    findControls();
+}
 
+void Form1::findControls() {
     const auto find = [this]<typename T>(T*& control, const char* name) {
         control = findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
         Q_ASSERT(control);
@@ -618,13 +622,12 @@ void Form1::clearFields() {
 }
 
 void Form1::putExampleValues() {
-    m_text1->setText(QStringLiteral("0.707106781"));
-    m_text2->setText(QStringLiteral("1000"));
-    m_text4->setText(QStringLiteral("10"));
-    m_text11->setText(QStringLiteral("200000"));
-    m_text12->setText(QStringLiteral("3"));
-    m_text14->setText(QStringLiteral("1000"));
-    m_text15->setText(QStringLiteral("1000"));
+    // The example values are the texts at start; the boxes that start empty keep their text.
+    for (const TextBoxRow& row : kTextBoxes) {
+        if (*row.text != '\0')
+            findChild<QLineEdit*>(QString::fromLatin1(row.name), Qt::FindDirectChildrenOnly)
+                ->setText(QString::fromUtf8(row.text));
+    }
 }
 
 void Form1::insertDesignResults() {
@@ -648,7 +651,7 @@ void Form1::calculateResponse() {
     if (!readVerificationInputs(true))
         return;
     const VerificationResult result =
-        CalculateVerification(m_state, m_memo, forms::DecimalSeparator());
+        CalculateVerification(m_state, m_sweeps, forms::DecimalSeparator());
     m_label35->setText(QString::fromStdString(result.magnitudeText));
     m_label44->setText(QString::fromStdString(result.phaseText));
     m_label50->setText(QString::fromStdString(result.maxMagnitudeText));
@@ -664,7 +667,7 @@ void Form1::runFixedRangePlot() {
         m_plotWindows->Window(m_state.DecadeCount).Picture().Clear();
     if (!readVerificationInputs(false) || !m_plotWindows)
         return;
-    PlotFixedRange(m_state, m_memo, *m_plotWindows, CircuitOf(m_state), m_state.SampleCount);
+    PlotFixedRange(m_state, m_sweeps, *m_plotWindows);
     LabelFixedAxes(m_state, *m_plotWindows, forms::DecimalSeparator());
 }
 
@@ -683,6 +686,6 @@ void Form1::runCustomRangePlot() {
         return;
     if (!readVerificationInputs(false) || !m_plotWindows)
         return;
-    PlotCustomRange(m_state, m_memo, *m_plotWindows, CircuitOf(m_state), m_state.SampleCount);
+    PlotCustomRange(m_state, m_sweeps, *m_plotWindows);
     LabelCustomAxes(m_state, *m_plotWindows, forms::DecimalSeparator());
 }

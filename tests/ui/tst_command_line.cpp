@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -10,11 +11,13 @@
 
 #include <memory>
 
+#include "core/sweep_cache.h"
 #include "core/transfer_function.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/pinned_locale.h"
 #include "ui/forms/picture_box.h"
 #include "ui/plot_form.h"
+#include "ui/plot_menu.h"
 #include "ui/plot_windows.h"
 #include "ui/project_file.h"
 
@@ -328,8 +331,9 @@ private slots:
         texts.n = sampleCount;
 
         AnalysisState state;
-        PlotWindows windows(state);
-        auto* form = new Form1(state, &windows);
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
+        auto* form = new Form1(state, sweeps, &windows);
         std::vector<std::string> messages;
         form->setMessageFunction(
             [&messages](const std::string& text) { messages.push_back(text); });
@@ -352,18 +356,21 @@ private slots:
             form->runCustomRangePlot();
         }
         PlotForm& plot = windows.form(decades);
-        QVERIFY(plot.lastPlot());
         QString answer;
         plot.setSaveFileDialog([&answer](QWidget*, const SaveDialogRequest&) { return answer; });
-        const auto exported = [&](const char* name, void (PlotForm::*entry)()) {
-            answer = m_folder.filePath(QString::fromLatin1(name));
-            (plot.*entry)();
+        // Each entry as the window's context menu runs it.
+        const auto exported = [&](const char* file, const char* entry) {
+            answer = m_folder.filePath(QString::fromLatin1(file));
+            const std::unique_ptr<QMenu> menu = MakePlotMenu(plot.menuContext());
+            for (QAction* action : menu->actions())
+                if (action->objectName() == QLatin1String(entry) && action->isEnabled())
+                    action->trigger();
             return Contents(answer);
         };
-        const QByteArray csv = exported("finestra.csv", &PlotForm::exportData);
-        const QByteArray png = exported("finestra.png", &PlotForm::saveImage);
-        const QByteArray svg = exported("finestra.svg", &PlotForm::saveImage);
-        const QByteArray netlist = exported("finestra.cir", &PlotForm::exportNetlist);
+        const QByteArray csv = exported("finestra.csv", "ExportData");
+        const QByteArray png = exported("finestra.png", "SaveImage");
+        const QByteArray svg = exported("finestra.svg", "SaveImage");
+        const QByteArray netlist = exported("finestra.cir", "ExportNetlist");
         delete form;
         QVERIFY(!csv.isEmpty() && !png.isEmpty() && !svg.isEmpty() && !netlist.isEmpty());
 

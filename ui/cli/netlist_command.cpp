@@ -44,8 +44,9 @@ int RunNetlist(int argc, char* argv[]) {
                                           "essere maggiori di zero"));
         return kRefused;
     }
-    const std::string netlist = SpiceNetlist(record->circuit, RangeStartHz(*record),
-                                             RangeStopHz(*record), NetlistPointsPerDecade(*record));
+    const std::string netlist =
+        SpiceNetlist(record->circuit, RangeStartHz(*record), RangeStopHz(*record),
+                     NetlistPointsPerDecade(record->SampleCount, record->DecadeCount));
     return WriteResult(invocation, QByteArray::fromStdString(netlist));
 }
 

@@ -6,12 +6,11 @@
 #include <QApplication>
 #include <QFileInfo>
 
-#include "core/frequency_sweep.h"
+#include "core/sweep_cache.h"
 #include "plot/response_plot.h"
 #include "ui/cli/cli_options.h"
 #include "ui/cli/subcommands.h"
-#include "ui/forms/picture_box.h"
-#include "ui/plot_export.h"
+#include "ui/plot_menu.h"
 #include "ui/plot_windows.h"
 
 namespace cli {
@@ -63,21 +62,26 @@ int RunPicture(int argc, char* argv[]) {
     });
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
-    // The window's plot command: the plot window of the range, wiped, then the plot.
-    PlotWindows windows(state);
-    SweepMemo& memo = windows.memo();
+    // The window's plot command: the plot window of the range, wiped, then the plot; then
+    // its menu's "Salva immagine…", answered with the file of --out.
+    SweepCache sweeps;
+    PlotWindows windows(state, sweeps);
     if (record->CustomRange) {
-        PlotCustomRange(state, memo, windows, record->circuit, record->SampleCount);
+        PlotCustomRange(state, sweeps, windows);
     } else {
         windows.Window(record->DecadeCount).Picture().Clear();
-        PlotFixedRange(state, memo, windows, record->circuit, record->SampleCount);
+        PlotFixedRange(state, sweeps, windows);
     }
-    PlotForm& form = windows.form(record->DecadeCount);
-    const QByteArray picture = suffix == QLatin1String("svg")
-                                   ? PlotSvg(form.lastPlot() ? *form.lastPlot() : PlotRecord{},
-                                             form.plotBox()->innerSize())
-                                   : PngOf(form.plotBox()->image());
-    return WriteResult(invocation, picture);
+    PlotMenuContext context = windows.form(record->DecadeCount).menuContext();
+    const QString path = invocation.value("out");
+    context.saveDialog = [path](QWidget*, const SaveDialogRequest&) { return path; };
+    bool refused = false;
+    context.show = [&invocation, &refused](const std::string& text) {
+        invocation.message(text);
+        refused = true;
+    };
+    SaveImage(context);
+    return refused ? kRefused : kDone;
 }
 
 } // namespace cli

@@ -2,7 +2,7 @@
 // skfilter verifica: the results of "Calcola modulo e fase di Vo/Vi".
 #include <optional>
 
-#include "core/frequency_sweep.h"
+#include "core/sweep_cache.h"
 #include "core/window_commands.h"
 #include "ui/cli/cli_options.h"
 #include "ui/cli/subcommands.h"
@@ -39,8 +39,8 @@ int RunVerification(int argc, char* argv[]) {
     if (!ReadVerificationInputs(state, VerificationFieldsOf(*fields), true,
                                 invocation.messageFunction()))
         return kRefused;
-    SweepMemo memo;
-    const VerificationResult result = CalculateVerification(state, memo, ".");
+    SweepCache sweeps;
+    const VerificationResult result = CalculateVerification(state, sweeps, ".");
 
     std::string out;
     if (invocation.isSet("json")) {
