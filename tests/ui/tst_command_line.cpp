@@ -306,6 +306,25 @@ private slots:
             QCOMPARE(maximum.toDouble(), window.state->MaxMagnitude);
     }
 
+    // An option not given leaves its field as the window starts.
+    void omittedOptionsAreTheStartTexts() {
+        Form1Fixture window;
+        window.click(QStringLiteral("Command1"));
+        window.click(QStringLiteral("Command7"));
+        window.click(QStringLiteral("Command6"));
+        const Run run = RunProgram({"verifica", "--json", "--c1", window.text("Text6"), "--c2",
+                                    window.text("Text13"), "--r1", window.text("Text7"), "--r2",
+                                    window.text("Text8")});
+        QCOMPARE(run.exitCode, 0);
+        const QJsonObject shown = JsonOf(run.out).value(QLatin1String("testo")).toObject();
+        QCOMPARE(shown.value(QLatin1String("fase")).toString(), window.caption("Label44"));
+        QCOMPARE(shown.value(QLatin1String("modulo_max")).toString(), window.caption("Label50"));
+        const Run design = RunProgram({"progetto", "--r", "10"});
+        QCOMPARE(design.out, QStringLiteral("C1 = %1 nF\nC2 = %2 nF\nR = 10 kohm\n")
+                                 .arg(window.caption("Label13"), window.caption("Label19"))
+                                 .toUtf8());
+    }
+
     void verificationPlainOutput() {
         const Run run = RunProgram(QStringList{"verifica"} + CircuitOptions(kExample, true));
         QCOMPARE(run.exitCode, 0);
