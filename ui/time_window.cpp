@@ -30,6 +30,7 @@
 #include "ui/forms/message_box.h"
 #include "ui/plot_export.h"
 #include "ui/plot_menu.h"
+#include "ui/whole_file.h"
 
 namespace {
 

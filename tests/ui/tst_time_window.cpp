@@ -27,6 +27,7 @@
 #include "ui/plot_export.h"
 #include "ui/plot_menu.h"
 #include "ui/time_window.h"
+#include "ui/whole_file.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void TestTimeWindow::opensFromTheVerificationArea() {
     QTRY_VERIFY(!window);
 }
 
-// The right button in the frames of the verification opens the menu; elsewhere it does not.
+// The right button in the frames of the verification opens its menu; elsewhere the project's.
 void TestTimeWindow::menuOnTheVerificationAreaOnly() {
     Form1Fixture f;
     f.form->show();
@@ -136,7 +137,8 @@ void TestTimeWindow::menuOnTheVerificationAreaOnly() {
     };
     QCOMPARE(menuAt("Shape4", QPoint(4, 4)), QStringLiteral("VerificationMenu"));
     QCOMPARE(menuAt("Shape5", QPoint(4, 4)), QStringLiteral("VerificationMenu"));
-    QCOMPARE(menuAt("Shape2", QPoint(4, 4)), QString()); // the design frame
+    // Elsewhere the window's own menu.
+    QCOMPARE(menuAt("Shape2", QPoint(4, 4)), QStringLiteral("ProjectMenu"));
     QVERIFY(f.messages.empty());
 }
 
