@@ -649,7 +649,10 @@ std::string TimeFiguresJson(const TimeFigures& figures) {
         text += "\": ";
         const double value = figures.*row.field;
         if (std::isfinite(value)) {
-            AppendNumber(text, value);
+            // The shortest digits that read back as the same double.
+            char digits[32];
+            const auto result = std::to_chars(digits, digits + sizeof digits, value);
+            text.append(digits, result.ptr);
         } else {
             text += "null";
         }
