@@ -147,6 +147,7 @@ struct StepShape {
     double largest = 0;       // the largest Transient at an extremum (any time)
     double largestAt = kNaN;  // where it is
     bool complete = true;     // false: the scan stopped short of settledAt (a Q in the millions)
+    double step = 0;          // the scan's step before settledAt
 };
 
 // Where |Transient| is certainly below 0.9 %: a bound of every mode's size, doubled in time
@@ -171,12 +172,14 @@ double SettledBound(const StepModel& m) {
 StepShape ShapeOf(const StepModel& m, double settledAt) {
     StepShape shape;
     shape.ends.push_back(0);
+    shape.step = settledAt / 512;
     if (m.pairSpread2 < 0) {
         // Only an oscillating pair gives the step extrema: with real poles alone the impulse
         // response is a convolution of positive exponentials, so the step rises monotonically.
         const double period = 2 * std::numbers::pi / std::sqrt(-m.pairSpread2);
         const double fine = std::min(period / 64, settledAt / 512);
         const double coarse = period / 64;
+        shape.step = fine;
         // The first peak may lie beyond settledAt when the pair oscillates slowly; look there
         // too unless its overshoot e^(alpha pi / eta) is below the range of double.
         const double firstPeakExponent = m.pairCentre * period / 2;
@@ -210,13 +213,34 @@ StepShape ShapeOf(const StepModel& m, double settledAt) {
     return shape;
 }
 
+// Whether the check holds for the transient at every point from `from` to `to` in steps of
+// half the scan's: a second look, so that an extremum the scan stepped over cannot hand out a
+// crossing that is not the first or the last.
+template <typename Check>
+bool HoldsBetween(const StepModel& m, const StepShape& shape, double from, double to,
+                  const Check& check) {
+    const double step = shape.step / 2;
+    if (!(step > 0) || (to - from) / step > 8000000) {
+        return false;
+    }
+    for (double t = from + step; t < to; t += step) {
+        if (!check(Transient(m, t))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The first time the transient rises through level (between -1 and 0), units of 1/w0.
 double FirstRise(const StepModel& m, const StepShape& shape, double level) {
     for (std::size_t i = 0; i + 1 < shape.ends.size(); ++i) {
         const double a = shape.ends[i];
         const double b = shape.ends[i + 1];
         if (Transient(m, a) < level && Transient(m, b) >= level) {
-            return Crossing([&m](double x) { return Transient(m, x); }, a, b, level);
+            const double at = Crossing([&m](double x) { return Transient(m, x); }, a, b, level);
+            const bool first =
+                HoldsBetween(m, shape, 0, at, [level](double value) { return value < level; });
+            return first ? at : kNaN;
         }
     }
     return kNaN;
@@ -229,8 +253,13 @@ double LastExit(const StepModel& m, const StepShape& shape, double band) {
         const double value = Transient(m, a);
         if (std::fabs(value) > band) {
             const double level = value > 0 ? band : -band;
-            return Crossing([&m](double x) { return Transient(m, x); }, a, shape.ends[i + 1],
-                            level);
+            const double at =
+                Crossing([&m](double x) { return Transient(m, x); }, a, shape.ends[i + 1], level);
+            // Rounding may put the transient a few ulps above the band right at the crossing.
+            const bool last = HoldsBetween(m, shape, at, shape.ends.back(), [band](double v) {
+                return std::fabs(v) <= band * (1 + 1e-12);
+            });
+            return last ? at : kNaN;
         }
     }
     return kNaN;
