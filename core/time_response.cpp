@@ -607,6 +607,18 @@ std::vector<StepSample> StepSamples(const Circuit& circuit, double spanSeconds, 
     return samples;
 }
 
+int StepSampleCount(const Circuit& circuit, double spanSeconds) {
+    constexpr int kFewest = 2000;
+    constexpr int kMost = 100000;
+    const StepModel model = StepModelOf(circuit);
+    if (!model.valid || !(model.pairSpread2 < 0) || !std::isfinite(spanSeconds)) {
+        return kFewest;
+    }
+    const double period = 2 * std::numbers::pi / (std::sqrt(-model.pairSpread2) * model.naturalRad);
+    const double wanted = std::ceil(32 * spanSeconds / period);
+    return static_cast<int>(std::clamp(wanted, double{kFewest}, double{kMost}));
+}
+
 std::vector<DelaySample> DelaySamples(const Circuit& circuit, std::span<const double> frequencies) {
     std::vector<DelaySample> samples;
     const StepModel model = StepModelOf(circuit);

@@ -110,6 +110,9 @@ struct StepSample {
     double value = 0;
 };
 std::vector<StepSample> StepSamples(const Circuit& circuit, double spanSeconds, int count);
+// The samples a plot of the step over spanSeconds takes: 2000, or 32 to each period of a ringing
+// pair if that is more, at most 100000.
+int StepSampleCount(const Circuit& circuit, double spanSeconds);
 
 // The group delay at each frequency, Hz -> seconds.
 struct DelaySample {

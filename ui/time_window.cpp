@@ -315,7 +315,7 @@ TimeWindow::TimeWindow(const Circuit& circuit, const DelayRange& range, QWidget*
 
     // The step over ten time constants at least, and past its 1 % settling.
     const double span = StepSpanSeconds(m_figures);
-    m_stepSamples = StepSamples(circuit, span, 2000);
+    m_stepSamples = StepSamples(circuit, span, StepSampleCount(circuit, span));
     std::vector<double> frequencies;
     // At most kMostDelaySteps steps: more than a screen can show, and the curve stays quick to
     // draw for the largest N the program takes.

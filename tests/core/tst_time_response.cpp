@@ -367,6 +367,10 @@ void TestTimeResponse::samples() {
     };
     QCOMPARE(StepCsv(std::span(step).first(2)),
              "t [s],Vo/Vi\n0,0\n" + digits(step[1].seconds) + "," + digits(step[1].value) + "\n");
+    // 2000 samples for a quiet step, 32 a period for a ringing one.
+    QCOMPARE(StepSampleCount(IdealOf(2, 1000), 1e-2), 2000);
+    QCOMPARE(StepSampleCount(IdealOf(0.02, 1000), 0.08), 2560);
+    QCOMPARE(StepSampleCount(IdealOf(1e-5, 1000), 100.0), 100000);
     const double frequencies[] = {0, 1000};
     const std::vector<DelaySample> delay = DelaySamples(circuit, frequencies);
     QCOMPARE(delay.size(), std::size_t{2});

@@ -67,7 +67,9 @@ int RunTime(int argc, char* argv[]) {
     const Circuit circuit = CircuitOf(state);
     const TimeFigures figures = TimeFiguresOf(circuit);
     if (invocation.isSet("csv") &&
-        !WriteCsv(invocation, "csv", StepCsv(StepSamples(circuit, StepSpanSeconds(figures), 2000))))
+        !WriteCsv(invocation, "csv",
+                  StepCsv(StepSamples(circuit, StepSpanSeconds(figures),
+                                      StepSampleCount(circuit, StepSpanSeconds(figures))))))
         return kRefused;
     if (invocation.isSet("csv-ritardo")) {
         std::vector<double> frequencies;
