@@ -33,17 +33,26 @@ double RangeStopHz(const PlotRecord& record) {
     return std::pow(10.0, first + record.DecadeCount);
 }
 
-std::vector<PlotSample> PlottedSamples(const PlotRecord& record) {
-    std::vector<PlotSample> samples;
+std::vector<double> PlottedFrequencies(const PlotRecord& record) {
+    std::vector<double> frequencies;
     const std::int32_t n = record.SampleCount;
     if (!HasSweepGrid(n)) {
-        return samples;
+        return frequencies;
     }
-    samples.reserve(static_cast<std::size_t>(n) + 2);
+    frequencies.reserve(static_cast<std::size_t>(n) + 2);
     for (std::int32_t i = 0; i <= n + 1; ++i) {
-        const double f = record.CustomRange
-                             ? CustomSampleFrequency(i, record.DecadeCount, n, record.LowDecade)
-                             : FixedSampleFrequency(i, record.DecadeCount, n);
+        frequencies.push_back(
+            record.CustomRange ? CustomSampleFrequency(i, record.DecadeCount, n, record.LowDecade)
+                               : FixedSampleFrequency(i, record.DecadeCount, n));
+    }
+    return frequencies;
+}
+
+std::vector<PlotSample> PlottedSamples(const PlotRecord& record) {
+    std::vector<PlotSample> samples;
+    const std::vector<double> frequencies = PlottedFrequencies(record);
+    samples.reserve(frequencies.size());
+    for (const double f : frequencies) {
         const Response response = ComputeResponse(record.circuit, f);
         samples.push_back({f, response.Magnitude, response.PhaseDeg});
     }

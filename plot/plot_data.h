@@ -30,6 +30,11 @@ PlotRecord RecordOf(const AnalysisState& state);
 double RangeStartHz(const PlotRecord& record);
 double RangeStopHz(const PlotRecord& record);
 
+// The N + 2 frequencies in Hz (i = 0 to N + 1) at which the plot of the record samples the
+// response, each bit for bit the frequency of PlottedSamples. Empty for an N without a sweep
+// grid.
+std::vector<double> PlottedFrequencies(const PlotRecord& record);
+
 // One sample of the curves: where it was taken and what the plot drew of it.
 struct PlotSample {
     double frequencyHz = 0;
