@@ -547,6 +547,7 @@ std::optional<ToleranceResult> AnalyseTolerance(const Circuit& nominal,
             moments.count > 1 ? std::sqrt(moments.squares / static_cast<double>(moments.count - 1))
                               : (moments.count == 1 ? 0.0 : kNaN);
         scratch.clear();
+        scratch.reserve(result.runFigures[f].size());
         std::copy_if(result.runFigures[f].begin(), result.runFigures[f].end(),
                      std::back_inserter(scratch), [](double x) { return !std::isnan(x); });
         s.lowPercentile = QuantileOf(scratch, 0.00135);
