@@ -3,18 +3,22 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 
+#include "core/circuit_figures.h"
 #include "core/component_design.h"
 #include "core/frequency_sweep.h"
 #include "core/standard_values.h"
 #include "core/transfer_function.h"
 #include "plot/axis_labels.h"
+#include "plot/plot_data.h"
 #include "plot/plot_surface.h"
 #include "plot/response_plot.h"
 #include "ui/forms/controls.h"
@@ -22,6 +26,7 @@
 #include "ui/forms/message_box.h"
 #include "ui/forms/schematic.h"
 #include "ui/forms/twips.h"
+#include "ui/tolerance_window.h"
 
 using forms::TwipsRect;
 using forms::Weight;
@@ -598,4 +603,42 @@ void Form1::runCustomRangePlot() {
         return;
     PlotCustomRange(m_state, m_memo, *m_plotWindows, CircuitOf(m_state), m_state.SampleCount);
     LabelCustomAxes(m_state, *m_plotWindows, forms::DecimalSeparator());
+}
+
+std::unique_ptr<QMenu> Form1::makeVerificationMenu() {
+    // Without a parent, so that the menu belongs to its owner alone.
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(QStringLiteral("VerificationMenu"));
+    QAction* tolerance = menu->addAction(QStringLiteral("Analisi di tolleranza\u2026"));
+    tolerance->setObjectName(QStringLiteral("ToleranceAnalysis"));
+    connect(tolerance, &QAction::triggered, this, &Form1::openToleranceAnalysis);
+    return menu;
+}
+
+void Form1::openToleranceAnalysis() {
+    if (!readVerificationInputs(false))
+        return;
+    PlotRecord record;
+    record.circuit = CircuitOf(m_state);
+    record.SampleCount = m_state.SampleCount;
+    record.DecadeCount = kSweepDecades;
+    OpenToleranceWindow(record, m_show);
+}
+
+bool Form1::inVerificationArea(QPoint pos) const {
+    for (const char* frame : {"Shape4", "Shape5"}) {
+        const auto* shape = findChild<QWidget*>(QString::fromLatin1(frame));
+        if (shape && shape->geometry().contains(pos))
+            return true;
+    }
+    return false;
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent* event) {
+    if (!inVerificationArea(event->pos())) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    const std::unique_ptr<QMenu> menu = makeVerificationMenu();
+    menu->exec(event->globalPos());
 }

@@ -16,6 +16,8 @@ class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QContextMenuEvent;
 
 // The main window: the design inputs and results, the verification inputs and results, and
 // the two plot commands. It works on the one AnalysisState of the program and discards
@@ -45,6 +47,18 @@ public:
     // the custom range (Command8).
     void runFixedRangePlot();
     void runCustomRangePlot();
+
+    // The context menu of the verification area (the frames of the verification data and
+    // results), built afresh: "Analisi di tolleranza…".
+    std::unique_ptr<QMenu> makeVerificationMenu();
+    // "Analisi di tolleranza…": the verification inputs without f, then a tolerance analysis
+    // window over the sweep's six decades from 1 Hz with N steps.
+    void openToleranceAnalysis();
+    // Whether pos (in the window) lies in the verification area.
+    bool inVerificationArea(QPoint pos) const;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void buildLayout();
