@@ -645,6 +645,61 @@ std::string ToleranceJson(const ToleranceResult& result) {
     return json;
 }
 
+std::string ToleranceText(const ToleranceResult& result) {
+    const auto number = [](double value) {
+        if (!std::isfinite(value)) {
+            return std::string("n.d.");
+        }
+        char digits[32];
+        const auto converted =
+            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
+        return std::string(digits, converted.ptr);
+    };
+    const auto& s = result.settings;
+    std::string text =
+        "Analisi di tolleranza: " + std::to_string(s.runs) + " prove, seme " +
+        std::to_string(s.seed) + ", distribuzione " +
+        (s.distribution == ToleranceDistribution::Uniform ? "uniforme" : "gaussiana") +
+        "\nTolleranze [%]:";
+    for (std::size_t value = 0; value < kTolerancedValueCount; ++value) {
+        text +=
+            std::string(" ") + TolerancedValueName(value) + " " + number(s.tolerancePercent[value]);
+    }
+    text += "\n\nfigura       nominale        min        max      media      sigma    p0,135 "
+            "  p99,865  angoli min angoli max\n";
+    const char* const names[kToleranceFigureCount] = {"f0 [Hz]", "zeta", "ft [Hz]", "|Vo/Vi| max"};
+    for (std::size_t f = 0; f < kToleranceFigureCount; ++f) {
+        const FigureStatistics& st = result.statistics[f];
+        std::string row = names[f];
+        row.resize(11, ' ');
+        for (const double value :
+             {st.nominal, st.minimum, st.maximum, st.mean, st.standardDeviation, st.lowPercentile,
+              st.highPercentile, st.cornerMinimum, st.cornerMaximum}) {
+            std::string cell = number(value);
+            row += std::string(cell.size() < 11 ? 11 - cell.size() : 1, ' ') + cell;
+        }
+        text += row + "\n";
+    }
+    text += "\nSensibilit\u00E0 d ln y / d ln x:";
+    for (std::size_t f = 0; f < 3; ++f) {
+        text += std::string("\n  ") + ToleranceFigureName(f) + ":";
+        for (std::size_t value = 0; value < kTolerancedValueCount; ++value) {
+            text += std::string(" ") + TolerancedValueName(value) + " " +
+                    number(result.sensitivities[f][value]);
+        }
+    }
+    text += "\n\nResa: " + number(result.yield * 100) + " % (IC 95 % " +
+            number(result.yieldLow * 100) + " % - " + number(result.yieldHigh * 100) +
+            " %) con ft " + number(s.targetFtHz) + " Hz +- " + number(s.ftTolerancePercent) +
+            " % e zeta " + number(s.targetDamping) + " +- " + number(s.dampingTolerancePercent) +
+            " %\n";
+    if (result.lowDamping) {
+        text += "Attenzione: zeta < 0,707 nel circuito nominale o in un angolo: gli estremi del "
+                "picco possono cadere all'interno della regione delle tolleranze.\n";
+    }
+    return text;
+}
+
 std::string ToleranceEnvelopeCsv(const ToleranceResult& result) {
     std::string text = "f [Hz],|Vo/Vi| nominale,|Vo/Vi| min,|Vo/Vi| max,|Vo/Vi| min angoli,"
                        "|Vo/Vi| max angoli,fase nominale [\u00B0],fase min [\u00B0],"

@@ -181,6 +181,9 @@ WilsonInterval Wilson95(std::int64_t passed, std::int64_t total);
 // "resa": {"frazione", "ic95": [low, high]}}. A number that is not finite is null.
 std::string ToleranceJson(const ToleranceResult& result);
 
+// The figures of the result as text for people, in Italian, C locale, one figure a line.
+std::string ToleranceText(const ToleranceResult& result);
+
 // The envelope as CSV: frequency, nominal, smallest and largest modulus, then nominal, smallest
 // and largest phase; a header row, one row per grid frequency, "\n" line ends.
 std::string ToleranceEnvelopeCsv(const ToleranceResult& result);

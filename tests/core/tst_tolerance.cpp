@@ -113,6 +113,7 @@ private slots:
     void progressReportsAndCancels();
     void jsonHoldsEveryFigure();
     void csvTextsReadBack();
+    void textNamesEveryFigure();
 };
 
 void TestTolerance::withoutToleranceEverythingIsNominal_data() {
@@ -546,6 +547,21 @@ void TestTolerance::csvTextsReadBack() {
     QCOMPARE(last[9].toDouble(), result.runFigures[2][4]);
     QCOMPARE(ShortestNumber(0.1), std::string("0.1"));
     QCOMPARE(ShortestNumber(1e-9), std::string("1e-09"));
+}
+
+void TestTolerance::textNamesEveryFigure() {
+    ToleranceSettings settings;
+    settings.runs = 50;
+    const ToleranceResult result = Analyse(ExampleCircuit(), settings, Grid(3, 30));
+    const QString text = QString::fromStdString(ToleranceText(result));
+    QVERIFY(text.startsWith("Analisi di tolleranza: 50 prove, seme 1, distribuzione uniforme"));
+    for (const char* row : {"\nf0 [Hz]", "\nzeta", "\nft [Hz]", "\n|Vo/Vi| max", "\nResa: "}) {
+        QVERIFY2(text.contains(QString::fromUtf8(row)), row);
+    }
+    QVERIFY(text.contains(QString::fromStdString(
+        "ft [Hz]" + std::string(4, ' ') +
+        QString::number(result.statistics[2].nominal, 'g', 6).rightJustified(11).toStdString())));
+    QVERIFY(text.contains("Attenzione")); // a corner of the example lies below 0.707
 }
 
 QTEST_APPLESS_MAIN(TestTolerance)
