@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -145,6 +146,29 @@ protected:
             m_window->showReadout(readoutX(event->position()));
         }
     }
+    // Left and right move the read-out along the curves by a hundredth of the box, Home and End
+    // go to its edges, so that the read-out needs no mouse.
+    void keyPressEvent(QKeyEvent* event) override {
+        constexpr double kStep = 100;
+        switch (event->key()) {
+        case Qt::Key_Left:
+            m_keyX = std::max(0.0, m_keyX - kStep);
+            break;
+        case Qt::Key_Right:
+            m_keyX = std::min(10000.0, m_keyX + kStep);
+            break;
+        case Qt::Key_Home:
+            m_keyX = 0;
+            break;
+        case Qt::Key_End:
+            m_keyX = 10000;
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        m_window->showReadout(m_keyX);
+    }
     void contextMenuEvent(QContextMenuEvent* event) override {
         const std::unique_ptr<QMenu> menu = m_window->makeMenu();
         menu->exec(event->globalPos());
@@ -152,6 +176,7 @@ protected:
 
 private:
     ToleranceWindow* m_window;
+    double m_keyX = 5000; // read-out x of the keyboard's cursor
 };
 
 // A histogram of one figure over the runs, with the nominal value marked.
@@ -409,12 +434,13 @@ void ToleranceWindow::buildLayout() {
 
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("ResultTabs"));
-    m_statistics = MakeTable(
-        tabs, QStringLiteral("StatisticsTable"),
-        {QStringLiteral("nominale"), QStringLiteral("min"), QStringLiteral("max"),
-         QStringLiteral("media"), QStringLiteral("\u03C3"), QStringLiteral("0,135 %"),
-         QStringLiteral("99,865 %"), QStringLiteral("min angoli"), QStringLiteral("max angoli")},
-        kFigureRows);
+    m_statistics =
+        MakeTable(tabs, QStringLiteral("StatisticsTable"),
+                  {QStringLiteral("nominale"), QStringLiteral("min"), QStringLiteral("max"),
+                   QStringLiteral("media"), QStringLiteral("\u03C3"),
+                   Shown(0.135) + QStringLiteral(" %"), Shown(99.865) + QStringLiteral(" %"),
+                   QStringLiteral("min angoli"), QStringLiteral("max angoli")},
+                  kFigureRows);
     m_corners =
         MakeTable(tabs, QStringLiteral("CornersTable"),
                   {QStringLiteral("R1 [kohm]"), QStringLiteral("R2 [kohm]"),

@@ -297,6 +297,12 @@ void TestToleranceWindow::runShowsEveryResult() {
     fixture.window->showReadout(5000);
     QCOMPARE(fixture.control<QLabel>("ReadoutFrequency")->text(), QStringLiteral("100.00"));
     QCOMPARE(fixture.control<QLabel>("ReadoutNominal")->text(), QStringLiteral("1.00"));
+    // The keyboard moves the read-out too: End is the right edge of the range, 10 kHz.
+    QWidget* plot = fixture.control<QWidget>("TolerancePlot");
+    QTest::keyClick(plot, Qt::Key_End);
+    QCOMPARE(fixture.control<QLabel>("ReadoutFrequency")->text(), QStringLiteral("10000.00"));
+    QTest::keyClick(plot, Qt::Key_Left);
+    QCOMPARE(fixture.control<QLabel>("ReadoutFrequency")->text(), QStringLiteral("9120.11"));
     fixture.control<QRadioButton>("PhaseOption")->setChecked(true);
     QVERIFY(fixture.control<QLabel>("ReadoutNominal")->text().isEmpty());
     fixture.window->showReadout(5000);
