@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -826,7 +827,29 @@ ToleranceWindow* OpenToleranceWindow(const PlotRecord& record, const ShowMessage
     }
     auto* window = new ToleranceWindow(record);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // Room for the plot: 1200 x 800 where the screen has it.
+    QSize size = window->sizeHint().expandedTo(QSize(1200, 800));
+    if (const QScreen* screen = window->screen()) {
+        size = size.boundedTo(screen->availableSize()).expandedTo(window->minimumSizeHint());
+    }
+    window->resize(size);
     window->show();
     window->calculate();
     return window;
+}
+
+QAction* AddToleranceAnalysisEntry(QMenu& menu, const PlotRecord* plot, const ShowMessage& show) {
+    const QList<QAction*> actions = menu.actions();
+    if (!actions.isEmpty() && !actions.back()->isSeparator()) {
+        menu.addSeparator();
+    }
+    QAction* entry = menu.addAction(QStringLiteral("Analisi di tolleranza\u2026"));
+    entry->setObjectName(QStringLiteral("ToleranceAnalysis"));
+    entry->setEnabled(plot != nullptr);
+    if (plot != nullptr) {
+        // The plot as it is now: the window may be cleared or plot again before the click.
+        QObject::connect(entry, &QAction::triggered, &menu,
+                         [record = *plot, show] { OpenToleranceWindow(record, show); });
+    }
+    return entry;
 }

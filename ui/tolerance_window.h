@@ -136,6 +136,11 @@ private:
 // figures (a value not above 0) or an N without a grid gets a message and no window.
 ToleranceWindow* OpenToleranceWindow(const PlotRecord& record, const ShowMessage& show);
 
+// Appends "Analisi di tolleranza…" (after a separator) to the context menu of a plot window
+// whose drawn plot is plot (null: none): enabled while there is a plot, it opens the analysis of
+// that plot's circuit, range and N, or shows through show why it cannot.
+QAction* AddToleranceAnalysisEntry(QMenu& menu, const PlotRecord* plot, const ShowMessage& show);
+
 // The message for a circuit the analysis cannot take.
 inline constexpr const char* kToleranceNeedsPositiveValues =
     "L'analisi di tolleranza richiede C1, C2, R1, R2, Avo e fc maggiori di zero.";
