@@ -104,6 +104,15 @@ void SetCell(QTableWidget* table, int row, int column, const QString& text) {
     table->setItem(row, column, item);
 }
 
+// A caption in front of the field it names: the field's name with "Caption" before it, and
+// the field as its buddy, so that its mnemonic moves the focus there.
+QLabel* FieldCaption(QWidget* parent, const QString& text, QWidget* field) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("Caption") + field->objectName());
+    label->setBuddy(field);
+    return label;
+}
+
 const QStringList kFigureRows = {QStringLiteral("f0 [Hz]"), QStringLiteral("\u03B6"),
                                  QStringLiteral("ft [Hz]"), QStringLiteral("|Vo/Vi| max")};
 const QStringList kValueColumns = {QStringLiteral("R1"),  QStringLiteral("R2"),
@@ -306,9 +315,9 @@ void ToleranceWindow::buildLayout() {
         m_tolerances[value]->setMinimumWidth(90);
         m_tolerances[value]->setAccessibleName(
             QStringLiteral("Tolleranza di %1 in per cento").arg(kToleranceFieldNames[value]));
-        auto* label = new QLabel(QString::fromLatin1(captions[value]), tolerances);
-        label->setBuddy(m_tolerances[value]);
-        toleranceForm->addRow(label, m_tolerances[value]);
+        toleranceForm->addRow(
+            FieldCaption(tolerances, QString::fromLatin1(captions[value]), m_tolerances[value]),
+            m_tolerances[value]);
     }
     left->addWidget(tolerances);
 
@@ -323,9 +332,10 @@ void ToleranceWindow::buildLayout() {
                                 QStringLiteral("1000"));
     m_seed = forms::MakeTextBox(runsGroup, QStringLiteral("Seed"), {0, 0, 1200, 285},
                                 QStringLiteral("1"));
-    runsForm->addRow(QStringLiteral("&Distribuzione"), m_distribution);
-    runsForm->addRow(QStringLiteral("&Prove"), m_runs);
-    runsForm->addRow(QStringLiteral("S&eme"), m_seed);
+    runsForm->addRow(FieldCaption(runsGroup, QStringLiteral("&Distribuzione"), m_distribution),
+                     m_distribution);
+    runsForm->addRow(FieldCaption(runsGroup, QStringLiteral("&Prove"), m_runs), m_runs);
+    runsForm->addRow(FieldCaption(runsGroup, QStringLiteral("S&eme"), m_seed), m_seed);
     left->addWidget(runsGroup);
 
     auto* yieldGroup = new QGroupBox(QStringLiteral("Resa"), this);
@@ -342,10 +352,15 @@ void ToleranceWindow::buildLayout() {
         QStringLiteral("nominale: %1").arg(Shown(m_nominalFigures.values[1])));
     m_dampingTolerance = forms::MakeTextBox(yieldGroup, QStringLiteral("ZetaTolerance"),
                                             {0, 0, 1200, 285}, QStringLiteral("10"));
-    yieldForm->addRow(QStringLiteral("ft obiettivo [Hz]"), m_targetFt);
-    yieldForm->addRow(QStringLiteral("ft \u00B1 [%]"), m_ftTolerance);
-    yieldForm->addRow(QStringLiteral("\u03B6 obiettivo"), m_targetDamping);
-    yieldForm->addRow(QStringLiteral("\u03B6 \u00B1 [%]"), m_dampingTolerance);
+    yieldForm->addRow(FieldCaption(yieldGroup, QStringLiteral("ft obiettivo [Hz]"), m_targetFt),
+                      m_targetFt);
+    yieldForm->addRow(FieldCaption(yieldGroup, QStringLiteral("ft \u00B1 [%]"), m_ftTolerance),
+                      m_ftTolerance);
+    yieldForm->addRow(FieldCaption(yieldGroup, QStringLiteral("\u03B6 obiettivo"), m_targetDamping),
+                      m_targetDamping);
+    yieldForm->addRow(
+        FieldCaption(yieldGroup, QStringLiteral("\u03B6 \u00B1 [%]"), m_dampingTolerance),
+        m_dampingTolerance);
     left->addWidget(yieldGroup);
 
     auto* commands = new QHBoxLayout;
@@ -416,9 +431,9 @@ void ToleranceWindow::buildLayout() {
                                         QStringLiteral("min MC"),     QStringLiteral("max MC"),
                                         QStringLiteral("min angoli"), QStringLiteral("max angoli")};
     for (int k = 0; k < 6; ++k) {
-        auto* caption = new QLabel(readoutCaptions[k], this);
         m_readout[k] = new QLabel(this);
         m_readout[k]->setObjectName(QString::fromLatin1(readoutNames[k]));
+        QLabel* caption = FieldCaption(this, readoutCaptions[k], m_readout[k]);
         m_readout[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_readout[k]->setFrameShape(QFrame::Box);
         m_readout[k]->setMinimumWidth(72);

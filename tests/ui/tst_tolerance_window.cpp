@@ -107,6 +107,7 @@ private slots:
     void verificationFieldsAreChecked();
     void contextMenuOnlyOverTheVerificationArea_data();
     void contextMenuOnlyOverTheVerificationArea();
+    void everyControlHasAName();
     void badFieldIsNamedAndNothingRuns_data();
     void badFieldIsNamedAndNothingRuns();
     void runShowsEveryResult();
@@ -212,6 +213,28 @@ void TestToleranceWindow::contextMenuOnlyOverTheVerificationArea() {
     QApplication::sendEvent(main.form, &event);
     QApplication::processEvents();
     QCOMPARE(menuShown == QStringLiteral("VerificationMenu"), shown);
+}
+
+void TestToleranceWindow::everyControlHasAName() {
+    WindowFixture fixture;
+    // The parts Qt builds inside a table, a list or a tab bar are Qt's; the rest are ours.
+    const auto insideQtWidget = [&fixture](const QWidget* widget) {
+        for (const QWidget* up = widget->parentWidget(); up && up != fixture.window.get();
+             up = up->parentWidget()) {
+            if (qobject_cast<const QAbstractScrollArea*>(up) ||
+                qobject_cast<const QComboBox*>(up)) {
+                return true;
+            }
+        }
+        return widget->objectName().startsWith(QLatin1String("qt_"));
+    };
+    QStringList unnamed;
+    for (const QWidget* widget : fixture.window->findChildren<QWidget*>()) {
+        if (!insideQtWidget(widget) && widget->objectName().isEmpty()) {
+            unnamed << QString::fromLatin1(widget->metaObject()->className());
+        }
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
 }
 
 void TestToleranceWindow::badFieldIsNamedAndNothingRuns_data() {
