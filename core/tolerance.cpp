@@ -28,6 +28,9 @@ constexpr double kMaxTolerancePercent = 30;
 // fix the order of every sum.
 constexpr std::int64_t kRunsPerBlock = 64;
 
+// The most memory the threads' envelopes and responses take together, bytes.
+constexpr std::size_t kThreadBufferBytes = std::size_t{256} << 20;
+
 // The step of the central differences in ln x: small against the curvature of the figures
 // (an error of about h^2 / 6), large against the 1e-14 to which ft is found.
 constexpr double kLogStep = 1e-4;
@@ -332,6 +335,11 @@ bool EvaluateSeries(std::int64_t count, std::int64_t blockSize, const CircuitOfI
     const std::size_t size = grid.frequencies.size();
     const std::size_t counted = std::min(grid.countedSamples, size);
     threads = static_cast<int>(std::max<std::int64_t>(1, std::min<std::int64_t>(threads, blocks)));
+    // Each thread holds an envelope and a response of the grid's size, six doubles a sample:
+    // on a very fine grid fewer threads keep them within kThreadBufferBytes together.
+    const std::size_t perThread = std::max<std::size_t>(1, 6 * sizeof(double) * size);
+    threads = std::max(1, std::min(threads, static_cast<int>(std::min<std::size_t>(
+                                                kThreadBufferBytes / perThread, 1 << 16))));
     std::vector<ResponseEnvelope> envelopes(static_cast<std::size_t>(threads), EmptyEnvelope(size));
     if (moments != nullptr) {
         moments->assign(static_cast<std::size_t>(blocks), {});

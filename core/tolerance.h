@@ -154,7 +154,8 @@ using ToleranceProgress = std::function<bool(std::int64_t done, std::int64_t tot
 
 // The whole analysis. Nothing when the settings are not valid or progress cancelled it. Every
 // number is the same bit for bit whatever the number of threads. Memory: the per-run figures
-// (4 doubles per run) and a few arrays of the grid's size per thread.
+// (4 doubles per run) and six doubles per grid sample for each thread, the threads fewer on a
+// grid so fine that these would pass 256 MB together.
 std::optional<ToleranceResult> AnalyseTolerance(const Circuit& nominal,
                                                 const ToleranceSettings& settings,
                                                 const ToleranceGrid& grid,
