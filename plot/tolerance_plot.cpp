@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/frequency_sweep.h"
 #include "core/numeric_text.h"
 #include "plot/plot_geometry.h"
 
@@ -46,8 +47,14 @@ std::vector<PlotPoint> Polyline(const std::vector<double>& values, std::int32_t 
 
 ToleranceGrid ToleranceGridOf(const PlotRecord& record) {
     ToleranceGrid grid;
-    grid.frequencies = PlottedFrequencies(record);
-    grid.countedSamples = grid.frequencies.empty() ? 0 : grid.frequencies.size() - 1;
+    if (!HasSweepGrid(record.SampleCount)) {
+        return grid;
+    }
+    grid.frequencies.reserve(static_cast<std::size_t>(record.SampleCount) + 2);
+    for (std::int32_t i = 0; i <= record.SampleCount + 1; ++i) {
+        grid.frequencies.push_back(PlotSampleFrequency(record, i));
+    }
+    grid.countedSamples = grid.frequencies.size() - 1;
     return grid;
 }
 

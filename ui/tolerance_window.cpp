@@ -853,18 +853,12 @@ ToleranceWindow* OpenToleranceWindow(const PlotRecord& record, const ShowMessage
     return window;
 }
 
-QAction* AddToleranceAnalysisEntry(QMenu& menu, const PlotRecord* plot, const ShowMessage& show) {
-    const QList<QAction*> actions = menu.actions();
-    if (!actions.isEmpty() && !actions.back()->isSeparator()) {
-        menu.addSeparator();
+bool CanAnalyseTolerance(const PlotMenuContext& context) {
+    return context.plot.has_value() && context.curveDrawn;
+}
+
+void OpenToleranceAnalysis(const PlotMenuContext& context) {
+    if (CanAnalyseTolerance(context)) {
+        OpenToleranceWindow(*context.plot, context.show);
     }
-    QAction* entry = menu.addAction(QStringLiteral("Analisi di tolleranza\u2026"));
-    entry->setObjectName(QStringLiteral("ToleranceAnalysis"));
-    entry->setEnabled(plot != nullptr);
-    if (plot != nullptr) {
-        // The plot as it is now: the window may be cleared or plot again before the click.
-        QObject::connect(entry, &QAction::triggered, &menu,
-                         [record = *plot, show] { OpenToleranceWindow(record, show); });
-    }
-    return entry;
 }

@@ -18,8 +18,11 @@
 #include <memory>
 #include <numeric>
 
+#include "core/sweep_cache.h"
 #include "tests/support/form1_fixture.h"
 #include "ui/plot_export.h"
+#include "ui/plot_menu.h"
+#include "ui/plot_windows.h"
 #include "ui/tolerance_window.h"
 
 namespace {
@@ -103,6 +106,7 @@ class TestToleranceWindow : public QObject {
 private slots:
     void cleanup();
     void opensFromTheVerificationArea();
+    void opensFromAPlotWindow();
     void verificationFieldsAreChecked_data();
     void verificationFieldsAreChecked();
     void contextMenuOnlyOverTheVerificationArea_data();
@@ -148,6 +152,51 @@ void TestToleranceWindow::opensFromTheVerificationArea() {
     QVERIFY(WaitForAnalysis(window));
     QCOMPARE(window.result()->settings.runs, std::int64_t{1000});
     QCOMPARE(window.result()->grid.frequencies.size(), std::size_t{1002});
+}
+
+void TestToleranceWindow::opensFromAPlotWindow() {
+    AnalysisState state;
+    SweepCache sweeps;
+    PlotWindows windows(state, sweeps);
+    Form1 main(state, sweeps, &windows);
+    std::vector<std::string> messages;
+    main.setMessageFunction([&messages](const std::string& text) { messages.push_back(text); });
+    PlotForm& plot = windows.form(3);
+    plot.setMessageFunction([&messages](const std::string& text) { messages.push_back(text); });
+    const auto entry = [&plot](const std::unique_ptr<QMenu>& menu) {
+        return menu->findChild<QAction*>("ToleranceAnalysis");
+    };
+    // Before a plot there is nothing to analyse.
+    const std::unique_ptr<QMenu> empty = MakePlotMenu(plot.menuContext());
+    QVERIFY(entry(empty) && !entry(empty)->isEnabled());
+
+    const auto set = [&main](const char* name, const char* text) {
+        main.findChild<QLineEdit*>(QString::fromLatin1(name))->setText(QString::fromLatin1(text));
+    };
+    set("Text6", "22.508");
+    set("Text7", "10");
+    set("Text8", "10");
+    set("Text13", "11.254");
+    set("Text15", "500");
+    main.findChild<QRadioButton*>("Option3")->setChecked(true);
+    QTest::mouseClick(main.findChild<QPushButton*>("Command5"), Qt::LeftButton);
+    QVERIFY(messages.empty());
+
+    const std::unique_ptr<QMenu> menu = MakePlotMenu(plot.menuContext());
+    QAction* open = entry(menu);
+    QVERIFY(open && open->isEnabled());
+    QCOMPARE(open->text(), QStringLiteral("Analisi di tolleranza\u2026"));
+    const QList<QAction*> actions = menu->actions();
+    QVERIFY(actions.indexOf(open) > 0 && actions[actions.indexOf(open) - 1]->isSeparator());
+    open->trigger();
+    const std::vector<ToleranceWindow*> opened = OpenWindows();
+    QCOMPARE(opened.size(), std::size_t{1});
+    QCOMPARE(opened.front()->record(), *plot.menuContext().plot);
+    QCOMPARE(opened.front()->record().DecadeCount, 3);
+    QCOMPARE(opened.front()->record().SampleCount, 500);
+    QVERIFY(WaitForAnalysis(*opened.front()));
+    QCOMPARE(opened.front()->result()->grid.frequencies.size(), std::size_t{502});
+    QVERIFY(messages.empty());
 }
 
 void TestToleranceWindow::verificationFieldsAreChecked_data() {
