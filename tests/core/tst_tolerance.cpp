@@ -288,24 +288,31 @@ void TestTolerance::cutoffSensitivitiesAgreeWithFiniteDifferences() {
 void TestTolerance::cornersBoundTheMonteCarloEnvelope_data() {
     QTest::addColumn<Circuit>("circuit");
     QTest::addColumn<ToleranceDistribution>("distribution");
-    QTest::newRow("0.8, uniform") << Design(0.8, 1000, 10000) << ToleranceDistribution::Uniform;
-    QTest::newRow("0.75, gaussian") << Design(0.75, 1000, 10000) << ToleranceDistribution::Gaussian;
-    QTest::newRow("critical, uniform") << Design(1.0, 300, 22000) << ToleranceDistribution::Uniform;
+    QTest::addColumn<double>("amplifierPercent"); // the tolerance of Avo and fc
+    QTest::newRow("0.8, uniform") << Design(0.8, 1000, 10000) << ToleranceDistribution::Uniform
+                                  << 0.0;
+    QTest::newRow("0.75, gaussian")
+        << Design(0.75, 1000, 10000) << ToleranceDistribution::Gaussian << 0.0;
+    QTest::newRow("critical, uniform")
+        << Design(1.0, 300, 22000) << ToleranceDistribution::Uniform << 0.0;
     QTest::newRow("overdamped 3, gaussian")
-        << Design(3, 20000, 1000) << ToleranceDistribution::Gaussian;
+        << Design(3, 20000, 1000) << ToleranceDistribution::Gaussian << 0.0;
+    QTest::newRow("critical on a slow amplifier of 20 %, uniform")
+        << Design(1.0, 20000, 4700, 1e5, 1e6) << ToleranceDistribution::Uniform << 20.0;
 }
 
 void TestTolerance::cornersBoundTheMonteCarloEnvelope() {
     QFETCH(Circuit, circuit);
     QFETCH(ToleranceDistribution, distribution);
+    QFETCH(double, amplifierPercent);
     ToleranceSettings settings;
     settings.distribution = distribution;
     settings.runs = 4000;
-    settings.tolerancePercent = {1, 1, 5, 5, 0, 0};
+    settings.tolerancePercent = {1, 1, 5, 5, amplifierPercent, amplifierPercent};
     const ToleranceResult result = Analyse(circuit, settings, Grid(6, 600));
     // Gaussian draws beyond 3 sigma leave the box: those runs are not bounded by its corners.
     if (distribution == ToleranceDistribution::Gaussian) {
-        settings.tolerancePercent = {3, 3, 15, 15, 0, 0};
+        settings.tolerancePercent = {3, 3, 15, 15, 3 * amplifierPercent, 3 * amplifierPercent};
     }
     const ToleranceResult box = Analyse(circuit, settings, Grid(6, 600));
     QVERIFY(!result.lowDamping);
