@@ -58,6 +58,19 @@ QString Shown(double value, int digits = 6) {
     return text.replace(QLatin1Char('.'), QString::fromStdString(forms::DecimalSeparator()));
 }
 
+// A number with a fixed count of decimals, so that the noise of a difference quotient around 0
+// reads 0: "-0.5000", "0.0000".
+QString ShownFixed(double value, int decimals) {
+    if (!std::isfinite(value)) {
+        return QStringLiteral("n.d.");
+    }
+    QString text = QString::number(value, 'f', decimals);
+    if (text.startsWith(QLatin1Char('-')) && text.count(QLatin1Char('0')) == text.size() - 2) {
+        text.remove(0, 1); // no "-0.0000"
+    }
+    return text.replace(QLatin1Char('.'), QString::fromStdString(forms::DecimalSeparator()));
+}
+
 // A typed number: digits with a point, optionally in exponent form, nothing else.
 std::optional<double> TypedNumber(const QString& typed) {
     const std::string text = typed.trimmed().toStdString();
@@ -736,8 +749,9 @@ void ToleranceWindow::fillTables() {
         for (int value = 0; value < static_cast<int>(kTolerancedValueCount); ++value) {
             SetCell(
                 m_sensitivities, f, value,
-                Shown(r.sensitivities[static_cast<std::size_t>(f)][static_cast<std::size_t>(value)],
-                      4));
+                ShownFixed(
+                    r.sensitivities[static_cast<std::size_t>(f)][static_cast<std::size_t>(value)],
+                    4));
         }
     }
     const QString percent = QStringLiteral(" %");

@@ -361,7 +361,10 @@ void TestToleranceWindow::runShowsEveryResult() {
     QCOMPARE(statistics->item(2, 0)->text(), QString::number(result.statistics[2].nominal, 'g', 6));
     QCOMPARE(fixture.control<QTableWidget>("CornersTable")->rowCount(), 16);
     QCOMPARE(fixture.control<QTableWidget>("SensitivitiesTable")->item(0, 2)->text(),
-             QStringLiteral("-0.5"));
+             QStringLiteral("-0.5000"));
+    // zeta to R1 with R1 = R2 is 0, whatever the last bits of the difference quotient.
+    QCOMPARE(fixture.control<QTableWidget>("SensitivitiesTable")->item(1, 0)->text(),
+             QStringLiteral("0.0000"));
     QVERIFY(fixture.control<QTableWidget>("YieldTable")->item(0, 0)->text().endsWith(" %"));
     QVERIFY(fixture.control<QLabel>("LowDampingWarning")->isVisible());
 
