@@ -388,7 +388,14 @@ void ToleranceWindow::buildLayout() {
     connect(m_calculate, &QPushButton::clicked, this, &ToleranceWindow::calculate);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    // Escape stops a run, and closes the window when nothing runs.
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (running()) {
+            cancel();
+        } else {
+            QWidget::close();
+        }
+    });
 
     auto* progressRow = new QHBoxLayout;
     m_progress = new QProgressBar(this);
@@ -630,7 +637,6 @@ void ToleranceWindow::updateProgress() {
     if (!m_progress->isVisible()) {
         m_progress->show();
         m_cancel->show();
-        m_cancel->setFocus();
     }
     const double share =
         m_total > 0 ? static_cast<double>(m_done->load()) / static_cast<double>(m_total) : 0;
@@ -645,6 +651,7 @@ void ToleranceWindow::cancel() {
 
 void ToleranceWindow::finish(std::optional<ToleranceResult> result) {
     m_progressTimer->stop();
+    // The focus leaves "Annulla" for "Calcola" when the button goes.
     const bool hadFocus = m_cancel->hasFocus();
     m_progress->hide();
     m_cancel->hide();

@@ -116,6 +116,7 @@ private slots:
     void badFieldIsNamedAndNothingRuns();
     void runShowsEveryResult();
     void cancelledRunShowsNothingHalfDone();
+    void escapeStopsARunThenCloses();
     void exportsWriteWholeFiles();
     void exportThatCannotBeWrittenSaysWhy();
 };
@@ -409,6 +410,21 @@ void TestToleranceWindow::cancelledRunShowsNothingHalfDone() {
     QCOMPARE(fixture.window->result()->settings.runs, std::int64_t{1000});
     QCOMPARE(fixture.window->result()->statistics[0].mean, meanBefore);
     QVERIFY(fixture.messages.empty());
+}
+
+void TestToleranceWindow::escapeStopsARunThenCloses() {
+    WindowFixture fixture;
+    fixture.setText("Runs", "1000000");
+    fixture.click("Calculate");
+    QVERIFY(fixture.window->running());
+    QSignalSpy finished(fixture.window.get(), &ToleranceWindow::analysisFinished);
+    QTest::keyClick(fixture.control<QLineEdit>("Seed"), Qt::Key_Escape);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.first().first().toBool(), false);
+    QVERIFY(fixture.window->isVisible());
+    QVERIFY(fixture.window->result() == nullptr);
+    QTest::keyClick(fixture.control<QLineEdit>("Seed"), Qt::Key_Escape);
+    QVERIFY(!fixture.window->isVisible());
 }
 
 void TestToleranceWindow::exportsWriteWholeFiles() {
