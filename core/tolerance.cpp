@@ -673,8 +673,16 @@ std::string ToleranceText(const ToleranceResult& result) {
         text +=
             std::string(" ") + TolerancedValueName(value) + " " + number(s.tolerancePercent[value]);
     }
-    text += "\n\nfigura       nominale        min        max      media      sigma    p0,135 "
-            "  p99,865  angoli min angoli max\n";
+    // Columns of 12 characters after the figure's name, numbers right-aligned.
+    const auto pad = [](const std::string& cell) {
+        return std::string(cell.size() < 12 ? 12 - cell.size() : 1, ' ') + cell;
+    };
+    text += "\n\nfigura     ";
+    for (const char* column : {"nominale", "min", "max", "media", "sigma", "p0.135", "p99.865",
+                               "angoli min", "angoli max"}) {
+        text += pad(column);
+    }
+    text += "\n";
     const char* const names[kToleranceFigureCount] = {"f0 [Hz]", "zeta", "ft [Hz]", "|Vo/Vi| max"};
     for (std::size_t f = 0; f < kToleranceFigureCount; ++f) {
         const FigureStatistics& st = result.statistics[f];
@@ -683,8 +691,7 @@ std::string ToleranceText(const ToleranceResult& result) {
         for (const double value :
              {st.nominal, st.minimum, st.maximum, st.mean, st.standardDeviation, st.lowPercentile,
               st.highPercentile, st.cornerMinimum, st.cornerMaximum}) {
-            std::string cell = number(value);
-            row += std::string(cell.size() < 11 ? 11 - cell.size() : 1, ' ') + cell;
+            row += pad(number(value));
         }
         text += row + "\n";
     }
@@ -692,8 +699,18 @@ std::string ToleranceText(const ToleranceResult& result) {
     for (std::size_t f = 0; f < 3; ++f) {
         text += std::string("\n  ") + ToleranceFigureName(f) + ":";
         for (std::size_t value = 0; value < kTolerancedValueCount; ++value) {
+            // Six decimals: the noise of the difference quotient around 0 reads 0.
+            char digits[32];
+            const double sensitivity = result.sensitivities[f][value];
+            const auto converted =
+                std::to_chars(digits, digits + sizeof digits, sensitivity == 0 ? 0.0 : sensitivity,
+                              std::chars_format::fixed, 6);
+            std::string shown(digits, converted.ptr);
+            if (shown == "-0.000000") {
+                shown = "0.000000";
+            }
             text += std::string(" ") + TolerancedValueName(value) + " " +
-                    number(result.sensitivities[f][value]);
+                    (std::isfinite(sensitivity) ? shown : std::string("n.d."));
         }
     }
     text += "\n\nResa: " + number(result.yield * 100) + " % (IC 95 % " +
@@ -702,7 +719,7 @@ std::string ToleranceText(const ToleranceResult& result) {
             " % e zeta " + number(s.targetDamping) + " +- " + number(s.dampingTolerancePercent) +
             " %\n";
     if (result.lowDamping) {
-        text += "Attenzione: zeta < 0,707 nel circuito nominale o in un angolo: gli estremi del "
+        text += "Attenzione: zeta < 0.707 nel circuito nominale o in un angolo: gli estremi del "
                 "picco possono cadere all'interno della regione delle tolleranze.\n";
     }
     return text;

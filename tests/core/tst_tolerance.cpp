@@ -567,7 +567,8 @@ void TestTolerance::textNamesEveryFigure() {
     }
     QVERIFY(text.contains(QString::fromStdString(
         "ft [Hz]" + std::string(4, ' ') +
-        QString::number(result.statistics[2].nominal, 'g', 6).rightJustified(11).toStdString())));
+        QString::number(result.statistics[2].nominal, 'g', 6).rightJustified(12).toStdString())));
+    QVERIFY(text.contains("zeta: R1 0.000000 R2 0.000000 C1 -0.500000 C2 0.500000"));
     QVERIFY(text.contains("Attenzione")); // a corner of the example lies below 0.707
 }
 
