@@ -611,6 +611,14 @@ std::string JsonNumber(double value) {
     return std::isfinite(value) ? ShortestNumber(value) : std::string("null");
 }
 
+// Appends "name": to json (appends only: GCC 12 sees overlapping copies in the temporaries of
+// a chain of + that are not there).
+void AppendKey(std::string& json, const char* name) {
+    json += '"';
+    json += name;
+    json += "\": ";
+}
+
 } // namespace
 
 std::string ToleranceJson(const ToleranceResult& result) {
@@ -619,7 +627,8 @@ std::string ToleranceJson(const ToleranceResult& result) {
     for (std::size_t f = 0; f < kToleranceFigureCount; ++f) {
         const FigureStatistics& s = result.statistics[f];
         json += f == 0 ? "" : ", ";
-        json += "\"" + std::string(ToleranceFigureName(f)) + "\": {";
+        AppendKey(json, ToleranceFigureName(f));
+        json += '{';
         const std::pair<const char*, double> fields[] = {{"nominale", s.nominal},
                                                          {"min", s.minimum},
                                                          {"max", s.maximum},
@@ -633,18 +642,20 @@ std::string ToleranceJson(const ToleranceResult& result) {
         for (const auto& [name, value] : fields) {
             json += first ? "" : ", ";
             first = false;
-            json += "\"" + std::string(name) + "\": " + JsonNumber(value);
+            AppendKey(json, name);
+            json += JsonNumber(value);
         }
         json += "}";
     }
     json += "}, \"sensibilita\": {";
     for (std::size_t f = 0; f < 3; ++f) {
         json += f == 0 ? "" : ", ";
-        json += "\"" + std::string(ToleranceFigureName(f)) + "\": {";
+        AppendKey(json, ToleranceFigureName(f));
+        json += '{';
         for (std::size_t value = 0; value < kTolerancedValueCount; ++value) {
             json += value == 0 ? "" : ", ";
-            json += "\"" + std::string(TolerancedValueName(value)) +
-                    "\": " + JsonNumber(result.sensitivities[f][value]);
+            AppendKey(json, TolerancedValueName(value));
+            json += JsonNumber(result.sensitivities[f][value]);
         }
         json += "}";
     }
