@@ -180,17 +180,21 @@ struct TextBoxRow {
     const char* name;
     int left;
     int top;
-    const char* text; // the text at start, and what "Valori esempio" puts back
     const char* accessibleName;
 };
 
 const TextBoxRow kTextBoxes[] = {
-    {"Text1", 6435, 2385, "0.707106781", "ζ"},     {"Text2", 6435, 2715, "1000", "ft [Hz]"},
-    {"Text4", 6435, 3045, "10", "R=R1=R2 [kohm]"}, {"Text6", 540, 5490, "", "C1 [nF]"},
-    {"Text13", 3180, 5460, "", "C2 [nF]"},         {"Text7", 540, 5850, "", "R1 [kohm]"},
-    {"Text8", 3180, 5850, "", "R2 [kohm]"},        {"Text11", 5940, 5490, "200000", "Avo"},
-    {"Text12", 5940, 5850, "3", "fc [MHz]"},       {"Text15", 5940, 6210, "1000", "N"},
-    {"Text14", 6840, 6750, "1000", "f [Hz]"},
+    {"Text1", 6435, 2385, "ζ"},
+    {"Text2", 6435, 2715, "ft [Hz]"},
+    {"Text4", 6435, 3045, "R=R1=R2 [kohm]"},
+    {"Text6", 540, 5490, "C1 [nF]"},
+    {"Text13", 3180, 5460, "C2 [nF]"},
+    {"Text7", 540, 5850, "R1 [kohm]"},
+    {"Text8", 3180, 5850, "R2 [kohm]"},
+    {"Text11", 5940, 5490, "Avo"},
+    {"Text12", 5940, 5850, "fc [MHz]"},
+    {"Text15", 5940, 6210, "N"},
+    {"Text14", 6840, 6750, "f [Hz]"},
 };
 
 struct OutputRow {
@@ -506,7 +510,7 @@ void Form1::buildLayout() {
     for (const TextBoxRow& row : kTextBoxes) {
         QLineEdit* box =
             forms::MakeTextBox(this, row.name, {row.left, row.top, kTextBoxWidth, kTextBoxHeight},
-                               QString::fromUtf8(row.text));
+                               QString::fromUtf8(StartTextOf(row.name)));
         box->setAccessibleName(QString::fromUtf8(row.accessibleName));
     }
     for (const OutputRow& row : kOutputs) {
@@ -629,10 +633,10 @@ void Form1::clearFields() {
 
 void Form1::putExampleValues() {
     // The example values are the texts at start; the boxes that start empty keep their text.
-    for (const TextBoxRow& row : kTextBoxes) {
-        if (*row.text != '\0')
-            findChild<QLineEdit*>(QString::fromLatin1(row.name), Qt::FindDirectChildrenOnly)
-                ->setText(QString::fromUtf8(row.text));
+    for (const ProjectFieldKey& field : kProjectFields) {
+        if (*field.startText != '\0')
+            findChild<QLineEdit*>(QString::fromLatin1(field.objectName), Qt::FindDirectChildrenOnly)
+                ->setText(QString::fromUtf8(field.startText));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
 
 #include <QByteArray>
 #include <QString>
@@ -28,24 +29,36 @@ inline constexpr char kProjectFormat[] = "skfilter-progetto";
 // A design file is a few hundred bytes; anything beyond a mebibyte is not one.
 inline constexpr qint64 kMaxProjectFileBytes = 1024 * 1024;
 
-// The fields in the order of the file: the key in "campi" and the text box of the main window.
+// The fields in the order of the file: the key in "campi", the text box of the main window and
+// the text it holds when the window opens (what "Valori esempio" puts back; empty for the
+// capacitors and resistors of the verification).
 struct ProjectFieldKey {
     const char* key;
     const char* objectName;
+    const char* startText;
 };
 inline constexpr std::array<ProjectFieldKey, 11> kProjectFields{{
-    {"zeta", "Text1"},
-    {"ft", "Text2"},
-    {"R", "Text4"},
-    {"C1", "Text6"},
-    {"C2", "Text13"},
-    {"R1", "Text7"},
-    {"R2", "Text8"},
-    {"Avo", "Text11"},
-    {"fc", "Text12"},
-    {"f", "Text14"},
-    {"N", "Text15"},
+    {"zeta", "Text1", "0.707106781"},
+    {"ft", "Text2", "1000"},
+    {"R", "Text4", "10"},
+    {"C1", "Text6", ""},
+    {"C2", "Text13", ""},
+    {"R1", "Text7", ""},
+    {"R2", "Text8", ""},
+    {"Avo", "Text11", "200000"},
+    {"fc", "Text12", "3"},
+    {"f", "Text14", "1000"},
+    {"N", "Text15", "1000"},
 }};
+
+// The start text of the text box objectName ("Text1"...), empty for a name that is not a field.
+constexpr const char* StartTextOf(std::string_view objectName) {
+    for (const ProjectFieldKey& field : kProjectFields) {
+        if (objectName == field.objectName)
+            return field.startText;
+    }
+    return "";
+}
 
 // The range the plot commands are to use: the option button of 1 to 6 decades, or the custom
 // range by the items of its two lists as decade exponents (0 = 1 Hz ... 6 = 1 MHz).

@@ -17,13 +17,8 @@ const QString kProgram = QStringLiteral("skfilter");
 // The texts of the fields when the main window starts.
 Project StartFields() {
     Project project;
-    project.field("zeta") = QStringLiteral("0.707106781");
-    project.field("ft") = QStringLiteral("1000");
-    project.field("R") = QStringLiteral("10");
-    project.field("Avo") = QStringLiteral("200000");
-    project.field("fc") = QStringLiteral("3");
-    project.field("f") = QStringLiteral("1000");
-    project.field("N") = QStringLiteral("1000");
+    for (std::size_t i = 0; i < kProjectFields.size(); ++i)
+        project.fields[i] = QString::fromUtf8(kProjectFields[i].startText);
     return project;
 }
 
