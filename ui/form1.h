@@ -85,6 +85,15 @@ public:
     void runFixedRangePlot();
     void runCustomRangePlot();
 
+    // The context menu of the verification area (the frames of the verification data and
+    // results), built afresh: "Analisi di tolleranza…".
+    std::unique_ptr<QMenu> makeVerificationMenu();
+    // "Analisi di tolleranza…": the verification inputs without f, then a tolerance analysis
+    // window over the sweep's six decades from 1 Hz with N steps.
+    void openToleranceAnalysis();
+    // Whether pos (in the window) lies in the verification area.
+    bool inVerificationArea(QPoint pos) const;
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -14,6 +14,7 @@
 #include "ui/forms/picture_box.h"
 #include "ui/plot_export.h"
 #include "ui/plot_form.h"
+#include "ui/tolerance_window.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ const PlotMenuEntry kEntries[] = {
     {"SaveImage", "Salva immagine\u2026", &SaveImage},
     {"ExportData", "Esporta dati\u2026", &ExportData, &CurveDrawn},
     {"ExportNetlist", "Esporta netlist SPICE\u2026", &ExportNetlist, &HasCircuit},
+    kPlotMenuSeparator,
+    {"ToleranceAnalysis", "Analisi di tolleranza\u2026", &OpenToleranceAnalysis,
+     &CanAnalyseTolerance},
 };
 
 QByteArray BytesOf(const std::string& text) {

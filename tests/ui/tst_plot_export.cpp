@@ -196,7 +196,7 @@ private slots:
         QTest::newRow("refused plot after a plot: wiped") << 3 << false << true;
         QTest::newRow("refused plot that stored Avo 0") << 4 << false << false;
     }
-    // The four entries in Italian; "Esporta dati…" only while a curve is drawn, the netlist
+    // The entries in Italian; "Esporta dati…" only while a curve is drawn, the netlist
     // only with a stored circuit.
     void menuEntries() {
         QFETCH(int, situation);
@@ -222,7 +222,8 @@ private slots:
         QCOMPARE(texts, (QStringList{QStringLiteral("Copia immagine"),
                                      QString::fromUtf8("Salva immagine…"),
                                      QString::fromUtf8("Esporta dati…"),
-                                     QString::fromUtf8("Esporta netlist SPICE…")}));
+                                     QString::fromUtf8("Esporta netlist SPICE…"), QString(),
+                                     QString::fromUtf8("Analisi di tolleranza…")}));
         QVERIFY(Entry(*menu, "CopyImage")->isEnabled());
         QVERIFY(Entry(*menu, "SaveImage")->isEnabled());
         QCOMPARE(Entry(*menu, "ExportData")->isEnabled(), data);
@@ -533,8 +534,8 @@ private slots:
         const QPoint at = window.plotBox()->contentsRect().center();
         QContextMenuEvent click(QContextMenuEvent::Mouse, at, window.plotBox()->mapToGlobal(at));
         QApplication::sendEvent(window.plotBox(), &click);
-        QCOMPARE(shownEntries,
-                 (QStringList{"CopyImage", "SaveImage", "ExportData", "ExportNetlist"}));
+        QCOMPARE(shownEntries, (QStringList{"CopyImage", "SaveImage", "ExportData", "ExportNetlist",
+                                            "", "ToleranceAnalysis"}));
 
         const struct {
             const char* entry;
