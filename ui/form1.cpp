@@ -26,6 +26,7 @@
 #include "core/transfer_function.h"
 #include "core/window_commands.h"
 #include "plot/axis_labels.h"
+#include "plot/plot_data.h"
 #include "plot/plot_surface.h"
 #include "plot/response_plot.h"
 #include "ui/design_tooltips.h"
@@ -36,6 +37,7 @@
 #include "ui/forms/twips.h"
 #include "ui/project_file.h"
 #include "ui/time_window.h"
+#include "ui/tolerance_window.h"
 #include "ui/whole_file.h"
 
 using forms::TwipsRect;
@@ -360,8 +362,8 @@ std::unique_ptr<QMenu> Form1::makeProjectMenu() {
 }
 
 void Form1::contextMenuEvent(QContextMenuEvent* event) {
-    // Controls with a menu of their own (the text boxes) never pass their event on. The frames
-    // of the verification have the verification's menu, the rest of the window the project's.
+    // Controls with a menu of their own (the text boxes) never pass their event on. The
+    // verification area has its analyses, the rest of the background the design files.
     if (inVerificationArea(event->pos()))
         makeVerificationMenu()->exec(event->globalPos());
     else
@@ -678,25 +680,6 @@ void Form1::calculateResponse() {
     m_label50->setToolTip(QString::fromStdString(LargestMagnitudeTooltip(circuit, separator)));
 }
 
-bool Form1::inVerificationArea(const QPoint& at) const {
-    for (const char* frame : {"Shape4", "Shape5"}) {
-        const auto* shape = findChild<QWidget*>(QString::fromLatin1(frame));
-        if (shape && shape->geometry().contains(at))
-            return true;
-    }
-    return false;
-}
-
-std::unique_ptr<QMenu> Form1::makeVerificationMenu() {
-    auto menu = std::make_unique<QMenu>();
-    menu->setObjectName(QStringLiteral("VerificationMenu"));
-    QAction* time =
-        menu->addAction(QStringLiteral("Risposta al gradino e ritardo di gruppo\u2026"));
-    time->setObjectName(QStringLiteral("TimeResponse"));
-    connect(time, &QAction::triggered, this, [this] { openTimeResponse(); });
-    return menu;
-}
-
 TimeWindow* Form1::openTimeResponse() {
     if (!readVerificationInputs(true))
         return nullptr;
@@ -734,4 +717,37 @@ void Form1::runCustomRangePlot() {
         return;
     PlotCustomRange(m_state, m_sweeps, *m_plotWindows);
     LabelCustomAxes(m_state, *m_plotWindows, forms::DecimalSeparator());
+}
+
+std::unique_ptr<QMenu> Form1::makeVerificationMenu() {
+    // Without a parent, so that the menu belongs to its owner alone.
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(QStringLiteral("VerificationMenu"));
+    QAction* tolerance = menu->addAction(QStringLiteral("Analisi di tolleranza\u2026"));
+    tolerance->setObjectName(QStringLiteral("ToleranceAnalysis"));
+    connect(tolerance, &QAction::triggered, this, &Form1::openToleranceAnalysis);
+    QAction* time =
+        menu->addAction(QStringLiteral("Risposta al gradino e ritardo di gruppo\u2026"));
+    time->setObjectName(QStringLiteral("TimeResponse"));
+    connect(time, &QAction::triggered, this, [this] { openTimeResponse(); });
+    return menu;
+}
+
+void Form1::openToleranceAnalysis() {
+    if (!readVerificationInputs(false))
+        return;
+    PlotRecord record;
+    record.circuit = CircuitOf(m_state);
+    record.SampleCount = m_state.SampleCount;
+    record.DecadeCount = kSweepDecades;
+    OpenToleranceWindow(record, m_show);
+}
+
+bool Form1::inVerificationArea(QPoint pos) const {
+    for (const char* frame : {"Shape4", "Shape5"}) {
+        const auto* shape = findChild<QWidget*>(QString::fromLatin1(frame));
+        if (shape && shape->geometry().contains(pos))
+            return true;
+    }
+    return false;
 }

@@ -17,7 +17,6 @@ struct Project;
 class PlotWindowSet;
 class SweepCache;
 class QAction;
-class QMenu;
 class TimeWindow;
 class QButtonGroup;
 class QContextMenuEvent;
@@ -88,12 +87,18 @@ public:
     void runCustomRangePlot();
 
     // The context menu of the verification area (the frames of the verification data and
-    // results): "Risposta al gradino e ritardo di gruppo…".
+    // results), built afresh: "Analisi di tolleranza…", "Risposta al gradino e ritardo di
+    // gruppo…".
     std::unique_ptr<QMenu> makeVerificationMenu();
+    // "Analisi di tolleranza…": the verification inputs without f, then a tolerance analysis
+    // window over the sweep's six decades from 1 Hz with N steps.
+    void openToleranceAnalysis();
     // "Risposta al gradino e ritardo di gruppo…": the fields checked as "Calcola modulo e fase
     // di Vo/Vi" checks them, then the window of the time response of the circuit over the
     // sweep's six decades in N steps. The window, or null after a refusal.
     TimeWindow* openTimeResponse();
+    // Whether pos (in the window) lies in the verification area.
+    bool inVerificationArea(QPoint pos) const;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -101,8 +106,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // Whether the point (client area pixels) lies in the verification area.
-    bool inVerificationArea(const QPoint& at) const;
     void buildLayout();
     void buildProjectActions();
     // Writes the project to path, or shows why it could not; true when written.

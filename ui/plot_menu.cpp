@@ -15,6 +15,7 @@
 #include "ui/plot_export.h"
 #include "ui/plot_form.h"
 #include "ui/time_window.h"
+#include "ui/tolerance_window.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ const PlotMenuEntry kEntries[] = {
     {"ExportData", "Esporta dati\u2026", &ExportData, &CurveDrawn},
     {"ExportNetlist", "Esporta netlist SPICE\u2026", &ExportNetlist, &HasCircuit},
     kPlotMenuSeparator,
+    {"ToleranceAnalysis", "Analisi di tolleranza\u2026", &OpenToleranceAnalysis,
+     &CanAnalyseTolerance},
     {"TimeResponse", "Risposta al gradino e ritardo di gruppo\u2026", &OpenTimeResponseOfPlot,
      &PlotHasTimeResponse},
 };

@@ -197,7 +197,7 @@ private slots:
         QTest::newRow("refused plot after a plot: wiped") << 3 << false << true;
         QTest::newRow("refused plot that stored Avo 0") << 4 << false << false;
     }
-    // The four entries in Italian; "Esporta dati…" only while a curve is drawn, the netlist
+    // The entries in Italian; "Esporta dati…" only while a curve is drawn, the netlist
     // only with a stored circuit.
     void menuEntries() {
         QFETCH(int, situation);
@@ -224,6 +224,7 @@ private slots:
                             QStringLiteral("Copia immagine"), QString::fromUtf8("Salva immagine…"),
                             QString::fromUtf8("Esporta dati…"),
                             QString::fromUtf8("Esporta netlist SPICE…"), QString(),
+                            QString::fromUtf8("Analisi di tolleranza…"),
                             QString::fromUtf8("Risposta al gradino e ritardo di gruppo…")}));
         QVERIFY(Entry(*menu, "CopyImage")->isEnabled());
         QVERIFY(Entry(*menu, "SaveImage")->isEnabled());
@@ -543,7 +544,7 @@ private slots:
         QContextMenuEvent click(QContextMenuEvent::Mouse, at, window.plotBox()->mapToGlobal(at));
         QApplication::sendEvent(window.plotBox(), &click);
         QCOMPARE(shownEntries, (QStringList{"CopyImage", "SaveImage", "ExportData", "ExportNetlist",
-                                            "", "TimeResponse"}));
+                                            "", "ToleranceAnalysis", "TimeResponse"}));
 
         const struct {
             const char* entry;
