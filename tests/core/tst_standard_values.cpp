@@ -9,9 +9,9 @@
 
 #include "core/component_design.h"
 #include "core/standard_values.h"
+#include "tests/support/double_compare.h"
 #include "tests/support/pinned_locale.h"
 #include "tests/support/std_string_testing.h"
-#include "tests/support/double_compare.h"
 
 using namespace std::string_literals;
 
@@ -114,6 +114,13 @@ void TestStandardValues::nearest_data() {
     QTest::newRow("huge") << 4.7e300 << ESeries::E24 << 4.7e300 << 0.0;
     QTest::newRow("near the largest double, E96")
         << 1.7e308 << ESeries::E96 << 1.69e308 << -0.58823529411764706;
+    // A few ulps above the geometric mean of 27000 and 33000: v^2 exceeds their product by
+    // 4e-6, which a distance in logarithms cannot see.
+    QTest::newRow("a hair above the geometric mean, E12")
+        << 29849.623113198664 << ESeries::E12 << 33000.0 << 10.554159678513085;
+    // 100 times the difference is beyond the largest double; the per cent is not.
+    QTest::newRow("deviation near the largest double, E12")
+        << 7.2094985096040788e307 << ESeries::E12 << 6.8e307 << -5.6799860497726557;
 }
 
 void TestStandardValues::nearest() {
