@@ -18,17 +18,19 @@
 
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
 #include "core/transfer_function.h"
-#include "tests/support/form1_fixture.h"
 #include "plot/plot_data.h"
 #include "plot/plot_geometry.h"
+#include "tests/support/form1_fixture.h"
 #include "tests/support/plot_windows_fixture.h"
 
 namespace {
@@ -408,6 +410,34 @@ private slots:
         }
         QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                             QFileDevice::ExeOwner);
+    }
+
+    // A disk that fills up in the middle of a file: write() stores what fits and returns that
+    // count, the next call fails, and the system reports no error for the short count. A limit
+    // on the size of the files this process writes does the same. The export says why in
+    // Italian and leaves nothing behind.
+    void diskFullDuringWrite() {
+        ExportFixture f;
+        PlotForm& window = f.plotExample(3);
+        f.answer = f.path(QStringLiteral("grafico.csv"));
+        struct rlimit before {};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &before) == 0);
+        struct rlimit limit = before;
+        limit.rlim_cur = 4096;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
+        Choose(window, "ExportData");
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(f.messages.size(), 1);
+        const QString message = f.messages.first();
+        QVERIFY2(message.contains(QDir::toNativeSeparators(f.answer)), qPrintable(message));
+        QVERIFY2(message.contains(QString::fromUtf8("il disco è pieno o la scrittura si è "
+                                                    "interrotta")),
+                 qPrintable(message));
+        QVERIFY2(!message.contains(QLatin1String("Unknown")), qPrintable(message));
+        QCOMPARE(f.files(), QStringList());
     }
 
     // A cancelled dialog writes nothing and says nothing; nor does the clipboard entry ask.
