@@ -98,7 +98,20 @@ private slots:
         QTest::newRow("seed 77, point locale") << quint64(77) << EnglishLocale();
     }
     void randomWalk();
+    void sameTextsOnEveryCompiler();
 };
+
+// A seed gives the same walk whichever compiler and library built the test: the generator is
+// specified to the bit and every draw is sequenced. The first texts of seed 1, pinned.
+void Form1MonkeyTest::sameTextsOnEveryCompiler() {
+    TextSource random(1);
+    QStringList texts;
+    for (int i = 0; i < 6; ++i)
+        texts << random.plausibleText();
+    texts << random.anyText() << random.anyText() << random.countText() << random.countText();
+    QCOMPARE(texts, (QStringList{"685e-1", "835e-1", "636e1", "708e2", "912", "658", "-7.1961e4",
+                                 "\u221E9a037a", "1000", "1000"}));
+}
 
 void Form1MonkeyTest::randomWalk() {
     QFETCH(quint64, seed);
