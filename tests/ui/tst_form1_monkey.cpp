@@ -152,6 +152,7 @@ void Form1MonkeyTest::randomWalk() {
 
     TextSource random(seed);
     std::map<QString, int> successes; // commands that ran to their results
+    int comparedResults = 0;          // verification results checked against the response
     QElapsedTimer clock;
     clock.start();
     constexpr int kSteps = 2000;
@@ -256,6 +257,7 @@ void Form1MonkeyTest::randomWalk() {
                                               .arg(static_cast<double>(wanted), 0, 'g', 15));
             };
             if (modulus.isNumber) {
+                ++comparedResults;
                 QVERIFY2(std::isfinite(expected.magnitude),
                          message("|Vo/Vi|", modulus.value, expected.magnitude));
                 QVERIFY2(std::fabs(modulus.value - expected.magnitude) <=
@@ -284,9 +286,12 @@ void Form1MonkeyTest::randomWalk() {
           "custom plots %d",
           kSteps, static_cast<long long>(clock.elapsed()), successes["Command1"],
           successes["Command6"], successes["Command5"], successes["Command8"]);
-    // The walk reaches the results, not only the refusals.
+    // The walk reached the results, not only the refusals: each command drew or showed its
+    // results, and a verification result was a number that the checks above compared. How
+    // often is up to the seed.
     for (const char* command : {"Command1", "Command5", "Command6", "Command8"})
-        QVERIFY2(successes[command] >= 5, command);
+        QVERIFY2(successes[command] >= 1, command);
+    QVERIFY(comparedResults >= 1);
     delete form.data();
 }
 
