@@ -21,6 +21,7 @@
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
 #include "ui/forms/schematic.h"
+#include "ui/forms/tooltips.h"
 #include "ui/forms/twips.h"
 
 using forms::TwipsRect;
@@ -287,6 +288,8 @@ Form1::Form1(AnalysisState& state, PlotWindowSet* plotWindows, SweepMemo* memo, 
 
     buildLayout();
     connectCommands();
+    // The tooltips of the designed capacitors cover neither of them.
+    new forms::ClearToolTips(this, {m_label13, m_label19});
     // The user can type z at once.
     m_text1->setFocus(Qt::OtherFocusReason);
 }
