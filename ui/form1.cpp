@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include "core/component_design.h"
 #include "core/frequency_sweep.h"
@@ -21,6 +20,7 @@
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
 #include "ui/forms/schematic.h"
+#include "ui/forms/screen_place.h"
 #include "ui/forms/tooltips.h"
 #include "ui/forms/twips.h"
 
@@ -279,12 +279,11 @@ Form1::Form1(AnalysisState& state, PlotWindowSet* plotWindows, SweepMemo* memo, 
 
     const QRect wanted = forms::ToPixels(kWindowRect);
     setFixedSize(wanted.size());
-    // The client area goes to its place when the screen has room for it (and its frame);
-    // otherwise the window manager places the window. setGeometry places the client area,
-    // move() would place the frame.
-    if (const QScreen* screen = QGuiApplication::primaryScreen();
-        screen && screen->availableGeometry().contains(wanted.adjusted(-8, -32, 8, 8)))
-        setGeometry(wanted);
+    // The client area goes to its place, moved in where the screen has no room for it and
+    // its frame; setGeometry places the client area, move() would place the frame. Once the
+    // window is shown and its frame is known, it is moved in again by that frame.
+    setGeometry(forms::OnScreenClientArea(wanted));
+    forms::KeepOnScreen(this, wanted);
 
     buildLayout();
     connectCommands();

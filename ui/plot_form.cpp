@@ -28,6 +28,7 @@
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
 #include "ui/forms/picture_box.h"
+#include "ui/forms/screen_place.h"
 #include "ui/forms/twips.h"
 #include "ui/plot_export.h"
 
@@ -264,6 +265,8 @@ PlotForm::PlotForm(int decadeCount, AnalysisState& state, SweepMemo& memo, QWidg
     forms::PinPalette(this, kWindowGrey);
     setAutoFillBackground(true);
     buildLayout();
+    // The system chooses the place; a window it would put partly off the screen moves in.
+    forms::KeepOnScreen(this);
 }
 
 PlotForm::~PlotForm() = default;
