@@ -157,7 +157,7 @@ public:
     }
 
     void DrawPolyline(std::span<const PlotPoint> points, LineColour colour) override {
-        m_box->drawPolyline(
+        m_box->drawCurve(
             points.size(), [points](std::size_t i) { return QPointF(points[i].x, points[i].y); },
             colour == LineColour::Red ? kRed : QColor(Qt::black));
         if (points.size() > 1) {

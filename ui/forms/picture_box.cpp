@@ -129,6 +129,44 @@ void PictureBox::endLines(const QColor& colour) {
     }
 }
 
+void PictureBox::paintSmoothPolyline(const std::vector<QPointF>& pixels, const QColor& colour) {
+    const qreal ratio = m_image.devicePixelRatio();
+    QPainter painter(&m_image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(colour);
+    pen.setCosmetic(true);
+    pen.setWidthF(ratio); // device pixels: one pixel of the inner area
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    // A pixel of the inner area is the square from (x, y) to (x + 1, y + 1); a line through
+    // its middle draws it, as the snapped lines do.
+    painter.translate(0.5, 0.5);
+    QRectF bounds;
+    std::size_t start = 0;
+    const auto paintPiece = [&](std::size_t end) {
+        if (end - start >= 2) {
+            painter.drawPolyline(pixels.data() + start, static_cast<int>(end - start));
+            for (std::size_t i = start; i < end; ++i) {
+                bounds |= QRectF(pixels[i], QSizeF(1, 1));
+            }
+        }
+    };
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (!std::isfinite(pixels[i].x()) || !std::isfinite(pixels[i].y())) {
+            paintPiece(i);
+            start = i + 1;
+        }
+    }
+    paintPiece(pixels.size());
+    painter.end();
+    if (!bounds.isNull()) {
+        const QRect changed =
+            bounds.toAlignedRect().adjusted(-2, -2, 2, 2).translated(contentsRect().topLeft());
+        update(changed & contentsRect());
+    }
+}
+
 void PictureBox::clear() {
     fitImage();
     m_image.fill(m_background);

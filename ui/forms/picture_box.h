@@ -116,6 +116,25 @@ public:
         }
         endLines(colour);
     }
+    // A curve: on a screen of pixel ratio 1 exactly drawPolyline; on a high-dpi screen the
+    // polyline drawn anti-aliased at the device pixels, its points where they fall rather
+    // than on whole pixels of the inner area, one pixel of the inner area thick.
+    template <typename PointAt>
+    void drawCurve(std::size_t count, PointAt userPointAt, const QColor& colour) {
+        fitImage();
+        if (m_image.devicePixelRatio() <= 1) {
+            drawPolyline(count, userPointAt, colour);
+            return;
+        }
+        const UserScale& userScale = scale();
+        std::vector<QPointF> pixels;
+        pixels.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const QPointF user = userPointAt(i);
+            pixels.emplace_back(userScale.toPixelX(user.x()), userScale.toPixelY(user.y()));
+        }
+        paintSmoothPolyline(pixels, colour);
+    }
     // Wipes the image to the background colour.
     void clear();
 
@@ -146,6 +165,8 @@ private:
     static QPointF snap(QPointF pixel) { return {std::round(pixel.x()), std::round(pixel.y())}; }
     void addSnappedLine(double ax, double ay, double bx, double by);
     void endLines(const QColor& colour);
+    // Points in pixels of the inner area; one that is not finite is a break.
+    void paintSmoothPolyline(const std::vector<QPointF>& pixels, const QColor& colour);
 
     // Makes the image and the scale match the inner size and pixel ratio, keeping what the
     // image holds. A hidden widget learns of a resize only when it is shown, so every use of
