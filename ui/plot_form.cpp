@@ -267,6 +267,10 @@ PlotForm::PlotForm(int decadeCount, AnalysisState& state, SweepMemo& memo, QWidg
     buildLayout();
     // The system chooses the place; a window it would put partly off the screen moves in.
     forms::KeepOnScreen(this);
+    // Tab reaches the plot box after "Chiudi" (the chain runs round); a click on the plot does
+    // not take the focus, and a window that opens gives it to Option1 as it always did.
+    m_plotBox->setFocusPolicy(Qt::TabFocus);
+    m_modulusOption->setFocus(Qt::OtherFocusReason);
 }
 
 PlotForm::~PlotForm() = default;

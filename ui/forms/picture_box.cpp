@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -197,7 +199,31 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     }
     if (!inner.contains(event->rect())) {
         drawFrame(&painter);
+        // A box that has the keyboard focus shows it on its border, in the highlight colour;
+        // the inner area is the picture and stays as drawn.
+        if (hasFocus() && frameWidth() > 0) {
+            const int width = frameWidth();
+            QPen pen(palette().color(QPalette::Highlight), width);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(
+                QRectF(rect()).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0));
+        }
     }
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (!menuKey && !shiftF10) {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const QPoint middle = contentsRect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, middle, mapToGlobal(middle));
+    QCoreApplication::sendEvent(this, &request);
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {

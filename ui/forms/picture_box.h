@@ -153,6 +153,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // The Menu key and Shift+F10 ask for the context menu at the middle of the inner area.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QSizeF scaledArea() const;
