@@ -260,6 +260,18 @@ std::optional<StandardValue> NearestStandardValue(double value, ESeries series) 
     return StandardValue{standard, deviation};
 }
 
+std::optional<Circuit> WithE24Capacitors(const Circuit& circuit) {
+    const std::optional<StandardValue> c1 = NearestStandardValue(circuit.C1, ESeries::E24);
+    const std::optional<StandardValue> c2 = NearestStandardValue(circuit.C2, ESeries::E24);
+    if (!c1 || !c2) {
+        return std::nullopt;
+    }
+    Circuit standard = circuit;
+    standard.C1 = c1->value;
+    standard.C2 = c2->value;
+    return standard;
+}
+
 std::string FormatSignificant(double value, int digits, std::string_view decimalSeparator,
                               bool trimZeros) {
     if (!std::isfinite(value)) {

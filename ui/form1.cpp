@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/form1.h"
 
+#include <cmath>
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -23,6 +25,7 @@
 #include "ui/forms/screen_place.h"
 #include "ui/forms/tooltips.h"
 #include "ui/forms/twips.h"
+#include "ui/plot_windows.h"
 
 using forms::TwipsRect;
 using forms::Weight;
@@ -461,6 +464,22 @@ void Form1::calculateDesign() {
         StandardValueTooltips(design.C1, design.C2, r, forms::DecimalSeparator());
     m_label13->setToolTip(QString::fromStdString(tooltips.c1));
     m_label19->setToolTip(QString::fromStdString(tooltips.c2));
+    publishDesign();
+}
+
+void Form1::publishDesign() {
+    auto* windows = dynamic_cast<PlotWindows*>(m_plotWindows);
+    if (!windows) {
+        return;
+    }
+    // Read as the verification reads the fields that "Inserisci" fills from these captions.
+    DesignedCapacitors design;
+    design.c1 = ReadNumber(m_label13->text().toStdString()) * 1e-9;
+    design.c2 = ReadNumber(m_label19->text().toStdString()) * 1e-9;
+    design.known = !m_label13->text().isEmpty() && !m_label19->text().isEmpty() &&
+                   std::isfinite(design.c1) && std::isfinite(design.c2) && design.c1 > 0 &&
+                   design.c2 > 0;
+    windows->setDesignedCapacitors(design);
 }
 
 void Form1::suggestResistance() {
@@ -481,6 +500,7 @@ void Form1::clearFields() {
         result->clear();
     for (QLabel* design : {m_label13, m_label19})
         design->setToolTip(QString());
+    publishDesign();
 }
 
 void Form1::putExampleValues() {

@@ -58,6 +58,8 @@ private:
     void insertDesignResults(); // Command7 "Inserisci i risultati trovati nel progetto"
     void calculateResponse();   // Command6 "Calcola modulo e fase di Vo/Vi"
 
+    // Tells the plot windows (when they are PlotWindows) which capacitors the design shows.
+    void publishDesign();
     // Runs the field check on box with its pair of messages; true when the text passed.
     bool checkField(const QLineEdit* box, const messages::FieldMessages& pair);
     // Stores message in MessageText and shows it.

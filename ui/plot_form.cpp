@@ -20,10 +20,13 @@
 #include <QRadioButton>
 
 #include "core/spice_netlist.h"
+#include "core/standard_values.h"
 #include "plot/axis_labels.h"
 #include "plot/cursor_readout.h"
 #include "plot/plot_data.h"
 #include "plot/plot_geometry.h"
+#include "ui/curve_reading.h"
+#include "ui/design_record.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
@@ -167,6 +170,7 @@ public:
 
     void Clear() override {
         m_box->clear();
+        m_form.m_curveReading->hideMarker();
         m_form.m_lastPlot.reset();
         m_form.m_curveDrawn = false;
     }
@@ -271,6 +275,7 @@ PlotForm::PlotForm(int decadeCount, AnalysisState& state, SweepMemo& memo, QWidg
     // not take the focus, and a window that opens gives it to Option1 as it always did.
     m_plotBox->setFocusPolicy(Qt::TabFocus);
     m_modulusOption->setFocus(Qt::OtherFocusReason);
+    m_curveReading = new CurveReading(m_plotBox);
 }
 
 PlotForm::~PlotForm() = default;
@@ -486,7 +491,9 @@ void PlotForm::showReadout(double px, double py, double width, double height) {
     QLabel* valueBox = modulusMode ? m_modulus : m_phase;
     frequencyBox->setText(QString::fromStdString(texts.frequency));
     valueBox->setText(QString::fromStdString(texts.value));
-    m_plotBox->setToolTipText(QString::fromStdString(texts.tooltip));
+    m_plotBox->setToolTipText(m_curveReading->tooltip(
+        QString::fromStdString(texts.tooltip), m_state, m_curveDrawn ? m_lastPlot.get() : nullptr,
+        m_decadeCount, !modulusMode, static_cast<float>(at.x()), width, height));
 }
 
 void PlotForm::setMessageFunction(ShowMessage show) {
@@ -513,6 +520,10 @@ std::unique_ptr<QMenu> PlotForm::makePlotMenu() {
     add("ExportData", QStringLiteral("Esporta dati\u2026"), &PlotForm::exportData, m_curveDrawn);
     add("ExportNetlist", QStringLiteral("Esporta netlist SPICE\u2026"), &PlotForm::exportNetlist,
         HasPositiveValues(CircuitOf(m_state)));
+    add("ExportE24Netlist", QStringLiteral("Esporta netlist SPICE con valori E24\u2026"),
+        &PlotForm::exportE24Netlist, hasE24Netlist());
+    menu->addSeparator();
+    m_curveReading->addEntry(*menu);
     return menu;
 }
 
@@ -557,9 +568,27 @@ void PlotForm::exportNetlist() {
     if (!HasPositiveValues(circuit)) {
         return;
     }
-    const QString path = m_saveDialog(this, {QStringLiteral("Esporta netlist SPICE"),
-                                             QStringLiteral("filtro.cir"),
-                                             {QStringLiteral("Netlist SPICE (*.cir)")}});
+    writeNetlist(circuit, QStringLiteral("Esporta netlist SPICE"), QStringLiteral("filtro.cir"));
+}
+
+bool PlotForm::hasE24Netlist() const {
+    const Circuit circuit = CircuitOf(m_state);
+    return HasPositiveValues(circuit) && m_design && m_design->match(circuit.C1, circuit.C2) &&
+           WithE24Capacitors(circuit).has_value();
+}
+
+void PlotForm::exportE24Netlist() {
+    if (!hasE24Netlist()) {
+        return;
+    }
+    writeNetlist(*WithE24Capacitors(CircuitOf(m_state)),
+                 QStringLiteral("Esporta netlist SPICE con valori E24"),
+                 QStringLiteral("filtro_e24.cir"));
+}
+
+void PlotForm::writeNetlist(const Circuit& circuit, const QString& title, const QString& name) {
+    const QString path =
+        m_saveDialog(this, {title, name, {QStringLiteral("Netlist SPICE (*.cir)")}});
     if (path.isEmpty()) {
         return;
     }

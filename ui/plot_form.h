@@ -33,6 +33,9 @@ class PictureBox;
 // the clipboard, "Salva immagine…" saves it as PNG or SVG, "Esporta dati…" the curves as CSV
 // and "Esporta netlist SPICE…" the stored circuit as a netlist over the window's range. Each
 // file is written whole where the user chose, or not at all, with a message that says why.
+class CurveReading;
+struct DesignedCapacitors;
+
 class PlotForm : public QWidget, public PlotWindowSurface {
     Q_OBJECT
 
@@ -68,6 +71,12 @@ public:
     const PlotRecord* lastPlot() const { return m_lastPlot.get(); }
     bool hasCurve() const { return m_curveDrawn; }
 
+    // The design the main window shows, which the E24 netlist needs; may be null (none).
+    void setDesignedCapacitors(const DesignedCapacitors* design) { m_design = design; }
+
+    // "Leggi sulla curva" of this window.
+    CurveReading& curveReading() { return *m_curveReading; }
+
     // The context menu of Picture1, built afresh with the entries that apply now.
     std::unique_ptr<QMenu> makePlotMenu();
 
@@ -76,6 +85,10 @@ public:
     void saveImage();     // "Salva immagine…"
     void exportData();    // "Esporta dati…": only while a curve is drawn
     void exportNetlist(); // "Esporta netlist SPICE…": only with a circuit of values above 0
+    // "Esporta netlist SPICE con valori E24…": the same circuit with C1 and C2 replaced by
+    // their nearest E24 values; only while its C1 and C2 are the design's the main window
+    // shows (DesignedCapacitors), so that the parts stand for a design.
+    void exportE24Netlist();
 
 signals:
     // The window is being closed from its title bar and will be deleted.
@@ -89,6 +102,10 @@ private:
     class StripSurface;
 
     void buildLayout();
+    bool hasE24Netlist() const;
+    // Asks where with title and the proposed name, and writes the netlist of circuit there
+    // over the window's range.
+    void writeNetlist(const Circuit& circuit, const QString& title, const QString& name);
     // Writes contents to path, or shows why it could not.
     void writeFile(const QString& path, const QByteArray& contents);
 
@@ -97,6 +114,8 @@ private:
     SweepMemo& m_memo;
 
     forms::PictureBox* m_plotBox = nullptr;
+    CurveReading* m_curveReading = nullptr;
+    const DesignedCapacitors* m_design = nullptr;
     QRadioButton* m_modulusOption = nullptr; // Option1
     QRadioButton* m_phaseOption = nullptr;   // Option2
     QLabel* m_modulusFrequency = nullptr;    // Label18

@@ -53,7 +53,25 @@ private slots:
     void formatCapacitance();
     void tooltips_data();
     void tooltips();
+    void e24Circuit();
 };
+
+// The circuit of the E24 netlist: C1 and C2 go to their nearest E24 values, in farad, and
+// nothing else changes; a capacitor without one leaves no circuit.
+void TestStandardValues::e24Circuit() {
+    const Circuit designed{10000, 10000, 22.508e-9, 11.254e-9, 200000, 3e6};
+    const std::optional<Circuit> standard = WithE24Capacitors(designed);
+    QVERIFY(standard.has_value());
+    QCOMPARE(standard->C1, 22e-9);
+    QCOMPARE(standard->C2, 11e-9);
+    QCOMPARE(standard->R1, designed.R1);
+    QCOMPARE(standard->R2, designed.R2);
+    QCOMPARE(standard->Avo, designed.Avo);
+    QCOMPARE(standard->Fc, designed.Fc);
+    Circuit broken = designed;
+    broken.C2 = kNaN;
+    QVERIFY(!WithE24Capacitors(broken).has_value());
+}
 
 // E96 is 10^(i/96) to three digits; E24 keeps its traditional values, each within 5 % of
 // 10^(i/24); E12 is every second value of E24.

@@ -222,7 +222,9 @@ private slots:
         QCOMPARE(texts, (QStringList{QStringLiteral("Copia immagine"),
                                      QString::fromUtf8("Salva immagine…"),
                                      QString::fromUtf8("Esporta dati…"),
-                                     QString::fromUtf8("Esporta netlist SPICE…")}));
+                                     QString::fromUtf8("Esporta netlist SPICE…"),
+                                     QString::fromUtf8("Esporta netlist SPICE con valori E24…"),
+                                     QString(), QStringLiteral("Leggi sulla curva")}));
         QVERIFY(Entry(*menu, "CopyImage")->isEnabled());
         QVERIFY(Entry(*menu, "SaveImage")->isEnabled());
         QCOMPARE(Entry(*menu, "ExportData")->isEnabled(), data);
@@ -412,6 +414,47 @@ private slots:
                                             QFileDevice::ExeOwner);
     }
 
+    // The E24 netlist: the stored circuit with the nearest E24 capacitors, offered only while
+    // the stored C1 and C2 are the design's that the main window shows.
+    void e24Netlist_data() {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("design inserted and plotted") << "" << true;
+        QTest::newRow("C1 typed otherwise") << "Text6=22.5" << false;
+        QTest::newRow("the same digits typed") << "Text6=225.08E-01" << true;
+        QTest::newRow("designed again for another ft") << "Text2=2000" << false;
+    }
+    void e24Netlist() {
+        QFETCH(QString, after);
+        QFETCH(bool, offered);
+        ExportFixture f;
+        PlotForm& window = f.plotExample(3);
+        if (!after.isEmpty()) {
+            const QString name = after.section('=', 0, 0);
+            f.control<QLineEdit>(qPrintable(name))->setText(after.section('=', 1));
+            QTest::mouseClick(
+                f.control<QPushButton>(name == QLatin1String("Text2") ? "Command1" : "Command5"),
+                Qt::LeftButton);
+        }
+        const std::unique_ptr<QMenu> menu = window.makePlotMenu();
+        QCOMPARE(Entry(*menu, "ExportE24Netlist")->isEnabled(), offered);
+        QVERIFY(Entry(*menu, "ExportNetlist")->isEnabled());
+        if (!offered)
+            return;
+        f.answer = f.path(QStringLiteral("filtro_e24.cir"));
+        Entry(*menu, "ExportE24Netlist")->trigger();
+        QCOMPARE(f.dialogs.last(), QStringLiteral("Esporta netlist SPICE con valori E24"));
+        QCOMPARE(f.messages, QStringList());
+        const QByteArray e24 = Contents(f.answer);
+        f.answer = f.path(QStringLiteral("filtro.cir"));
+        Choose(window, "ExportNetlist");
+        QByteArray plain = Contents(f.answer);
+        QVERIFY(plain.contains("C1 a out 2.2508e-08\n"));
+        plain.replace("C1 a out 2.2508e-08\n", "C1 a out 2.2e-08\n");
+        plain.replace("C2 p 0 1.1254e-08\n", "C2 p 0 1.1e-08\n");
+        QCOMPARE(e24, plain);
+    }
+
     // A disk that fills up in the middle of a file: write() stores what fits and returns that
     // count, the next call fails, and the system reports no error for the short count. A limit
     // on the size of the files this process writes does the same. The export says why in
@@ -542,8 +585,8 @@ private slots:
         const QPoint at = window.plotBox()->contentsRect().center();
         QContextMenuEvent click(QContextMenuEvent::Mouse, at, window.plotBox()->mapToGlobal(at));
         QApplication::sendEvent(window.plotBox(), &click);
-        QCOMPARE(shownEntries,
-                 (QStringList{"CopyImage", "SaveImage", "ExportData", "ExportNetlist"}));
+        QCOMPARE(shownEntries, (QStringList{"CopyImage", "SaveImage", "ExportData", "ExportNetlist",
+                                            "ExportE24Netlist", "", "ReadCurve"}));
 
         const struct {
             const char* entry;
