@@ -83,19 +83,20 @@ BENCHMARK(BM_SweepResponse)
 // "Grafico modulo e fase" for 1 Hz to 1 kHz without the field checks: clear Form4, draw the
 // plot, write the captions of all six windows, and let the window repaint. fresh 1: the
 // components changed before every command, so that it sweeps; 0: the command repeated, its
-// sweep found in the memo.
+// sweep found in the cache.
 void BM_FixedRangePlotCommand(benchmark::State& run) {
     AnalysisState state;
     StoreExampleCircuit(state, static_cast<std::int32_t>(run.range(0)));
-    PlotWindows windows(state);
+    SweepCache sweeps;
+    PlotWindows windows(state, sweeps);
     for (auto _ : run) {
         if (run.range(1) != 0) {
-            windows.memo().Invalidate();
+            sweeps.Clear();
         }
         state.CustomRange = 0;
         windows.Window(3).Picture().Clear();
         state.DecadeCount = 3;
-        PlotFixedRange(state, windows.memo(), windows, CircuitOf(state), state.SampleCount);
+        PlotFixedRange(state, sweeps, windows);
         LabelFixedAxes(state, windows, forms::DecimalSeparator());
         QCoreApplication::processEvents();
     }
@@ -113,7 +114,8 @@ BENCHMARK(BM_FixedRangePlotCommand)
 void BM_ReadoutMouseMove(benchmark::State& run) {
     AnalysisState state;
     StoreExampleCircuit(state, static_cast<std::int32_t>(run.range(0)));
-    PlotWindows windows(state);
+    SweepCache sweeps;
+    PlotWindows windows(state, sweeps);
     PlotForm& window = windows.form(3);
     if (run.range(1) != 0) {
         window.findChild<QRadioButton*>(QStringLiteral("Option2"))->setChecked(true);
@@ -136,10 +138,11 @@ BENCHMARK(BM_ReadoutMouseMove)
 void BM_ReadoutFirstMouseMove(benchmark::State& run) {
     AnalysisState state;
     StoreExampleCircuit(state, static_cast<std::int32_t>(run.range(0)));
-    PlotWindows windows(state);
+    SweepCache sweeps;
+    PlotWindows windows(state, sweeps);
     PlotForm& window = windows.form(3);
     for (auto _ : run) {
-        windows.memo().Invalidate();
+        sweeps.Clear();
         MoveMouse(window, {400, 200});
     }
 }
@@ -149,8 +152,9 @@ BENCHMARK(BM_ReadoutFirstMouseMove)->Arg(1000)->Arg(1000000)->Unit(benchmark::kM
 // as the program wires them.
 struct MainWindowRun {
     AnalysisState state;
-    PlotWindows windows{state};
-    Form1 form{state, &windows, &windows.memo()};
+    SweepCache sweeps;
+    PlotWindows windows{state, sweeps};
+    Form1 form{state, sweeps, &windows};
 
     explicit MainWindowRun(int sampleCount) {
         form.setMessageFunction([](const std::string&) {});
@@ -175,7 +179,7 @@ void BM_FirstMouseMoveAfterCommand(benchmark::State& run) {
     int step = 0;
     for (auto _ : run) {
         run.PauseTiming();
-        main.windows.memo().Invalidate();
+        main.sweeps.Clear();
         main.click(command);
         QCoreApplication::processEvents();
         run.ResumeTiming();

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ui/curve_reading.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -12,6 +10,8 @@
 #include "plot/curve_readout.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/picture_box.h"
+#include "ui/plot_form.h"
+#include "ui/plot_menu.h"
 
 namespace {
 
@@ -67,18 +67,11 @@ void CurveReading::hideMarker() {
     m_marker->hide();
 }
 
-QAction* CurveReading::addEntry(QMenu& menu) {
-    QAction* entry = menu.addAction(QStringLiteral("Leggi sulla curva"));
-    entry->setObjectName(QStringLiteral("ReadCurve"));
-    entry->setCheckable(true);
-    entry->setChecked(m_on);
-    connect(entry, &QAction::toggled, this, [this](bool on) {
-        setOn(on);
-        if (m_changed) {
-            m_changed(on);
-        }
-    });
-    return entry;
+void CurveReading::toggle() {
+    setOn(!m_on);
+    if (m_changed) {
+        m_changed(m_on);
+    }
 }
 
 QString CurveReading::tooltip(const QString& readoutTooltip, const AnalysisState& state,
@@ -108,4 +101,14 @@ QString CurveReading::tooltip(const QString& readoutTooltip, const AnalysisState
     }
     return readoutTooltip + QLatin1Char('\n') +
            QString::fromStdString(CurveReadoutLine(point, forms::DecimalSeparator()));
+}
+
+bool ReadsOnCurve(const PlotMenuContext& context) {
+    return context.window && context.window->curveReading().isOn();
+}
+
+void ToggleReadOnCurve(const PlotMenuContext& context) {
+    if (context.window) {
+        context.window->curveReading().toggle();
+    }
 }

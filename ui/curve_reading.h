@@ -10,8 +10,7 @@
 #include "core/analysis_state.h"
 #include "plot/plot_data.h"
 
-class QAction;
-class QMenu;
+struct PlotMenuContext;
 
 namespace forms {
 class PictureBox;
@@ -34,8 +33,8 @@ public:
     // Hides the marker until the next read-out (the picture was cleared).
     void hideMarker();
 
-    // Adds the checkable entry "Leggi sulla curva" (ReadCurve) to menu.
-    QAction* addEntry(QMenu& menu);
+    // The user turns the entry on or off.
+    void toggle();
 
     // After the read-out at x (read-out scale) in a window of decadeCount decades: the
     // tooltip for Picture1, readoutTooltip with the second line when the entry is on and a
@@ -52,3 +51,7 @@ private:
     bool m_on = false;
     std::function<void(bool)> m_changed;
 };
+
+// The menu entry "Leggi sulla curva" (checkable) of the window of a menu's context.
+bool ReadsOnCurve(const PlotMenuContext& context);
+void ToggleReadOnCurve(const PlotMenuContext& context);

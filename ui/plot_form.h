@@ -6,15 +6,17 @@
 #include <QWidget>
 
 #include "core/analysis_state.h"
-#include "core/frequency_sweep.h"
 #include "core/numeric_text.h"
+#include "core/sweep_cache.h"
 #include "plot/plot_surface.h"
 #include "ui/save_file_dialog.h"
 
 class QCloseEvent;
 class QLabel;
-class QMenu;
 class QRadioButton;
+class CurveReading;
+struct DesignedCapacitors;
+struct PlotMenuContext;
 struct PlotRecord;
 
 namespace forms {
@@ -29,20 +31,14 @@ class PictureBox;
 // survives; closing it from the title bar discards it (the window deletes itself and emits
 // discarded() first).
 //
-// The right button on Picture1 opens its context menu: "Copia immagine" puts the picture on
-// the clipboard, "Salva immagine…" saves it as PNG or SVG, "Esporta dati…" the curves as CSV
-// and "Esporta netlist SPICE…" the stored circuit as a netlist over the window's range. Each
-// file is written whole where the user chose, or not at all, with a message that says why.
-class CurveReading;
-struct DesignedCapacitors;
-
+// The right button on Picture1 opens its context menu (ui/plot_menu.h).
 class PlotForm : public QWidget, public PlotWindowSurface {
     Q_OBJECT
 
 public:
-    // decadeCount 1 to 6. The state and the memo of its sweep belong to the caller and must
+    // decadeCount 1 to 6. The state and the cache of its sweeps belong to the caller and must
     // outlive the window.
-    PlotForm(int decadeCount, AnalysisState& state, SweepMemo& memo, QWidget* parent = nullptr);
+    PlotForm(int decadeCount, AnalysisState& state, SweepCache& sweeps, QWidget* parent = nullptr);
     ~PlotForm() override;
 
     int decadeCount() const { return m_decadeCount; }
@@ -65,30 +61,15 @@ public:
     void setMessageFunction(ShowMessage show);
     void setSaveFileDialog(SaveFileDialog dialog);
 
-    // What the plot drawn into Picture1 was drawn from (circuit, N, range, as the state held
-    // them when the plot began), until Picture1 is cleared; and whether it drew a curve.
-    // Null when there is none.
-    const PlotRecord* lastPlot() const { return m_lastPlot.get(); }
-    bool hasCurve() const { return m_curveDrawn; }
+    // What the entries of the context menu work on, as things stand now.
+    PlotMenuContext menuContext();
 
     // The design the main window shows, which the E24 netlist needs; may be null (none).
     void setDesignedCapacitors(const DesignedCapacitors* design) { m_design = design; }
+    const DesignedCapacitors* designedCapacitors() const { return m_design; }
 
     // "Leggi sulla curva" of this window.
     CurveReading& curveReading() { return *m_curveReading; }
-
-    // The context menu of Picture1, built afresh with the entries that apply now.
-    std::unique_ptr<QMenu> makePlotMenu();
-
-    // The entries of the context menu.
-    void copyImage();     // "Copia immagine"
-    void saveImage();     // "Salva immagine…"
-    void exportData();    // "Esporta dati…": only while a curve is drawn
-    void exportNetlist(); // "Esporta netlist SPICE…": only with a circuit of values above 0
-    // "Esporta netlist SPICE con valori E24…": the same circuit with C1 and C2 replaced by
-    // their nearest E24 values; only while its C1 and C2 are the design's the main window
-    // shows (DesignedCapacitors), so that the parts stand for a design.
-    void exportE24Netlist();
 
 signals:
     // The window is being closed from its title bar and will be deleted.
@@ -100,34 +81,31 @@ protected:
 private:
     class PictureSurface;
     class StripSurface;
+    struct ReadoutHalf;
 
-    void buildLayout();
-    bool hasE24Netlist() const;
-    // Asks where with title and the proposed name, and writes the netlist of circuit there
-    // over the window's range.
-    void writeNetlist(const Circuit& circuit, const QString& title, const QString& name);
-    // Writes contents to path, or shows why it could not.
-    void writeFile(const QString& path, const QByteArray& contents);
+    void buildStrips();
+    void buildPicture();
+    void buildReadout();
+    void buildLegend();
 
     const int m_decadeCount;
     AnalysisState& m_state;
-    SweepMemo& m_memo;
+    SweepCache& m_sweeps;
 
     forms::PictureBox* m_plotBox = nullptr;
     CurveReading* m_curveReading = nullptr;
     const DesignedCapacitors* m_design = nullptr;
     QRadioButton* m_modulusOption = nullptr; // Option1
-    QRadioButton* m_phaseOption = nullptr;   // Option2
-    QLabel* m_modulusFrequency = nullptr;    // Label18
-    QLabel* m_modulus = nullptr;             // Label19
-    QLabel* m_phaseFrequency = nullptr;      // Label20
-    QLabel* m_phase = nullptr;               // Label21
-    QLabel* m_modulusCaptions[3] = {};       // Label22, Label23, Label24
-    QLabel* m_phaseCaptions[4] = {};         // Label25 to Label28
+    // The read-out boxes and captions of the modulus (Label18, Label19, Label22 to Label24)
+    // and of the phase (Label20, Label21, Label25 to Label28).
+    std::unique_ptr<ReadoutHalf> m_modulusReadout;
+    std::unique_ptr<ReadoutHalf> m_phaseReadout;
 
     ShowMessage m_show;
     SaveFileDialog m_saveDialog;
-    std::unique_ptr<PlotRecord> m_lastPlot;
+    // What Picture1 shows was drawn from this, until it is cleared; and whether it drew a
+    // curve.
+    std::unique_ptr<PlotRecord> m_plot;
     bool m_curveDrawn = false;
 
     std::unique_ptr<PictureSurface> m_picture;

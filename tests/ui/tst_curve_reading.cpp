@@ -14,6 +14,7 @@
 #include "tests/support/form1_fixture.h"
 #include "tests/support/plot_windows_fixture.h"
 #include "ui/curve_reading.h"
+#include "ui/plot_menu.h"
 
 namespace {
 
@@ -25,11 +26,12 @@ void DropRaiseWarnings(QtMsgType type, const QMessageLogContext& context, const 
 
 struct CurveFixture {
     std::unique_ptr<AnalysisState> state = std::make_unique<AnalysisState>();
-    std::unique_ptr<PlotWindows> windows = std::make_unique<PlotWindows>(*state);
+    std::unique_ptr<SweepCache> sweeps = std::make_unique<SweepCache>();
+    std::unique_ptr<PlotWindows> windows = std::make_unique<PlotWindows>(*state, *sweeps);
     QPointer<Form1> form;
 
     CurveFixture() {
-        form = new Form1(*state, windows.get(), &windows->memo());
+        form = new Form1(*state, *sweeps, windows.get());
         form->setMessageFunction([](const std::string&) {});
     }
     ~CurveFixture() { delete form.data(); }
@@ -54,7 +56,7 @@ QAction* ReadCurveEntry(QMenu& menu) {
 }
 
 void SetReadCurve(PlotForm& window, bool on) {
-    const std::unique_ptr<QMenu> menu = window.makePlotMenu();
+    const std::unique_ptr<QMenu> menu = MakePlotMenu(window.menuContext());
     QAction* entry = ReadCurveEntry(*menu);
     QVERIFY(entry && entry->isCheckable());
     if (entry->isChecked() != on)
@@ -102,7 +104,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         {
-            const std::unique_ptr<QMenu> menu = window.makePlotMenu();
+            const std::unique_ptr<QMenu> menu = MakePlotMenu(window.menuContext());
             QAction* entry = ReadCurveEntry(*menu);
             QVERIFY(entry);
             QVERIFY(!entry->isChecked());
@@ -199,7 +201,7 @@ private slots:
         QVERIFY(!f.windows->existing(3));
         QVERIFY(f.windows->form(3).curveReading().isOn());
         QVERIFY(!f.windows->form(4).curveReading().isOn());
-        PlotWindows another(*f.state);
+        PlotWindows another(*f.state, *f.sweeps);
         QVERIFY(!another.form(3).curveReading().isOn());
     }
 };

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "core/analysis_state.h"
+#include "core/sweep_cache.h"
 #include "ui/form1.h"
 #include "ui/forms/screen_place.h"
 #include "ui/plot_form.h"
@@ -40,7 +41,8 @@ private slots:
     // The main window moves in just enough: its frame touches the right and the bottom edge.
     void mainWindowMovesInJustEnough() {
         AnalysisState state;
-        Form1 form(state, nullptr);
+        SweepCache sweeps;
+        Form1 form(state, sweeps, nullptr);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QRect available = form.screen()->availableGeometry();
@@ -57,7 +59,8 @@ private slots:
     // else its top stays on the screen.
     void plotWindowsKeepTheirTopLeftCorner() {
         AnalysisState state;
-        PlotWindows windows(state);
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
         for (int decades = 1; decades <= 6; ++decades) {
             PlotForm& window = windows.form(decades);
             window.Show();

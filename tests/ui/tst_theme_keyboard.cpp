@@ -106,7 +106,8 @@ class ThemeKeyboardTest : public QObject {
     static QMap<QString, Colours> ColoursOfWindow(int window) {
         Form1Fixture main;
         AnalysisState state;
-        PlotWindows plotWindows(state);
+        SweepCache sweeps;
+        PlotWindows plotWindows(state, sweeps);
         return ColoursOf(window == 0 ? static_cast<QWidget*>(main.form.data())
                                      : &plotWindows.form(window));
     }
@@ -244,7 +245,8 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         AnalysisState state;
-        PlotWindows windows(state);
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
         PlotForm& window = windows.form(3);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
