@@ -104,7 +104,8 @@ void ExportData(const PlotMenuContext& context) {
     if (path.isEmpty()) {
         return;
     }
-    WriteFileOrTell(context, path, BytesOf(SamplesCsv(PlottedSamples(*context.plot))));
+    const std::vector<PlotSample> samples = PlottedSamples(*context.plot);
+    WriteFileOrTell(context, path, BytesOf(SamplesCsv(SamplesWithinRange(samples, *context.plot))));
 }
 
 void ExportNetlist(const PlotMenuContext& context) {

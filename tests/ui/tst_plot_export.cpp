@@ -240,8 +240,9 @@ private slots:
         QTest::newRow("Form4, 10 Hz to 10 kHz, N 1000") << true << 1000;
         QTest::newRow("Form4, N 1") << false << 1;
     }
-    // N + 2 rows under a header, each equal bit for bit to the transfer function at the
-    // frequency of its sample and to what the plot drew.
+    // N + 1 rows under a header that gives the units, from the start of the window's range to
+    // its end, each equal bit for bit to the transfer function at the frequency of its sample
+    // and to what the plot drew; the sample one step past the end is not among them.
     void csvOfPlot() {
         QFETCH(bool, custom);
         QFETCH(int, sampleCount);
@@ -263,11 +264,13 @@ private slots:
         QVERIFY(!csv.contains('\r'));
         QVERIFY(csv.endsWith('\n'));
         const QList<QByteArray> lines = csv.left(csv.size() - 1).split('\n');
-        QCOMPARE(QString::fromUtf8(lines.first()), QString::fromUtf8("f [Hz],|Vo/Vi|,fase [°]"));
-        QCOMPARE(lines.size() - 1, sampleCount + 2);
+        QCOMPARE(QString::fromUtf8(lines.first()),
+                 QString::fromUtf8("f [Hz],|Vo/Vi| [V/V],fase [°]"));
+        QCOMPARE(lines.size() - 1, sampleCount + 1);
+        QCOMPARE(Parse(lines.last().split(',').first().toStdString()), custom ? 10000.0 : 1000.0);
 
         const Circuit circuit = CircuitOf(*f.state);
-        for (int i = 0; i < sampleCount + 2; ++i) {
+        for (int i = 0; i < sampleCount + 1; ++i) {
             const QList<QByteArray> fields = lines[i + 1].split(',');
             QCOMPARE(fields.size(), 3);
             const double frequency = Parse(fields[0].toStdString());
