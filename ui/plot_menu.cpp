@@ -15,6 +15,7 @@
 #include "ui/forms/picture_box.h"
 #include "ui/plot_export.h"
 #include "ui/plot_form.h"
+#include "ui/plot_picture.h"
 #include "ui/standard_netlist.h"
 
 namespace {
@@ -71,7 +72,7 @@ std::unique_ptr<QMenu> MakePlotMenu(const PlotMenuContext& context) {
 }
 
 void CopyImage(const PlotMenuContext& context) {
-    QGuiApplication::clipboard()->setImage(context.picture->image());
+    QGuiApplication::clipboard()->setImage(PlotPictureImage(*context.window));
 }
 
 void SaveImage(const PlotMenuContext& context) {
@@ -87,10 +88,9 @@ void SaveImage(const PlotMenuContext& context) {
     if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
         // A picture without a plot is the empty picture: a plot of no circuit over no range.
         WriteFileOrTell(context, path,
-                        PlotSvg(context.plot.value_or(PlotRecord{}), context.picture->innerSize(),
-                                *context.sweeps));
+                        PlotPictureSvg(*context.window, context.plot, *context.sweeps));
     } else {
-        WriteFileOrTell(context, path, PngOf(context.picture->image()));
+        WriteFileOrTell(context, path, PngOf(PlotPictureImage(*context.window)));
     }
 }
 

@@ -21,7 +21,8 @@ class PictureBox;
 }
 
 // The context menu of a plot window's Picture1 and what its entries do: "Copia immagine"
-// puts the picture on the clipboard, "Salva immagine…" saves it as PNG or SVG, "Esporta
+// puts the plot as the window shows it (ui/plot_picture.h) on the clipboard, "Salva
+// immagine…" saves it as PNG or SVG, "Esporta
 // dati…" the curves as CSV, "Esporta netlist SPICE…" the stored circuit as a netlist over
 // the window's range and "Esporta netlist SPICE con valori E24…" the same with standard
 // capacitors (ui/standard_netlist.h); "Leggi sulla curva" adds the curve's value at the

@@ -32,7 +32,9 @@
 #include "plot/plot_geometry.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/plot_windows_fixture.h"
+#include "ui/curve_reading.h"
 #include "ui/plot_menu.h"
+#include "ui/plot_picture.h"
 
 namespace {
 
@@ -146,6 +148,13 @@ bool SameBits(double a, double b) {
 
 QImage Rgb32(const QImage& image) {
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The device pixels alone, whatever pixel ratio the image says it has.
+QImage Pixels(const QImage& image) {
+    QImage pixels = Rgb32(image);
+    pixels.setDevicePixelRatio(1);
+    return pixels;
 }
 
 // The paths of an SVG by the stroke colour they are drawn with (from the path or the group
@@ -291,29 +300,52 @@ private slots:
         QCOMPARE(f.files(), QStringList{QStringLiteral("grafico.csv")});
     }
 
-    // The PNG holds the picture's own pixels, at the screen's pixel ratio; so does the
-    // clipboard.
+    // The PNG is the plot as the window shows it, at the screen's pixel ratio: the plot area
+    // with its scale captions exactly as a grab of the window shows it there, the plot box
+    // holding the picture's own pixels, and the legend under it as the window shows it. So
+    // is the clipboard. Neither the focus border nor the marker of "Leggi sulla curva" shows.
     void pictureAsPng() {
         ExportFixture f;
         PlotForm& window = f.plotExample(3);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QImage picture = window.plotBox()->image();
         QCOMPARE(picture.devicePixelRatio(), kExpectedRatio);
         QCOMPARE(picture.size(), window.plotBox()->innerSize() * kExpectedRatio);
-
+        const PlotPictureLayout layout = PictureLayoutOf(window);
+        // The window as it shows its plot without the keyboard focus and the marker.
+        const auto check = [&](const QImage& shown) {
+            auto* marker = window.plotBox()->findChild<QWidget*>(QStringLiteral("CurveMarker"));
+            const bool markerShown = marker->isVisible();
+            marker->hide();
+            const QImage plotArea = Pixels(window.grab(layout.plotArea).toImage());
+            const QImage legend = Pixels(window.grab(layout.legend).toImage());
+            marker->setVisible(markerShown);
+            QCOMPARE(shown.size(), layout.size * kExpectedRatio);
+            const auto at = [](QPoint p) { return p * kExpectedRatio; };
+            QCOMPARE(Pixels(shown).copy(QRect(QPoint(0, 0), plotArea.size())), plotArea);
+            QCOMPARE(Pixels(shown).copy(QRect(at(layout.legendAt), legend.size())), legend);
+            const QPoint inner = window.plotBox()->geometry().topLeft() -
+                                 layout.plotArea.topLeft() +
+                                 window.plotBox()->contentsRect().topLeft();
+            QCOMPARE(Pixels(shown).copy(QRect(at(inner), picture.size())), Pixels(picture));
+        };
+        // With the keyboard focus on the plot box and the curve read: neither shows.
+        window.plotBox()->setFocus(Qt::TabFocusReason);
         f.answer = f.path(QStringLiteral("grafico.png"));
         Choose(window, "SaveImage");
         QCOMPARE(f.messages, QStringList());
         QCOMPARE(f.dialogs, QStringList{QStringLiteral("Salva immagine")});
         const QByteArray png = Contents(f.answer);
         QVERIFY(png.startsWith("\x89PNG"));
-        const QImage saved = QImage::fromData(png, "PNG");
-        QCOMPARE(saved.size(), picture.size());
-        QVERIFY(Rgb32(saved) == Rgb32(picture));
+        window.plotBox()->clearFocus();
+        check(QImage::fromData(png, "PNG"));
 
+        window.curveReading().setOn(true);
+        MoveMouseTo(window, 5000, 5000);
+        QVERIFY(window.plotBox()->findChild<QWidget*>(QStringLiteral("CurveMarker"))->isVisible());
         Choose(window, "CopyImage");
-        const QImage copied = QGuiApplication::clipboard()->image();
-        QCOMPARE(copied.size(), picture.size());
-        QVERIFY(Rgb32(copied) == Rgb32(picture));
+        check(QGuiApplication::clipboard()->image());
     }
 
     void pictureAsSvg_data() {
@@ -344,13 +376,43 @@ private slots:
                  qPrintable(QString::number(LargestPath(paths, QStringLiteral("#ff0000")))));
         QVERIFY2(LargestPath(paths, QStringLiteral("#000000")) >= 900,
                  qPrintable(QString::number(LargestPath(paths, QStringLiteral("#000000")))));
-        const QSize inner = window.plotBox()->innerSize();
+        const QSize size = PictureLayoutOf(window).size;
         QVERIFY(svg.contains(QStringLiteral("viewBox=\"0 0 %1 %2\"")
-                                 .arg(inner.width())
-                                 .arg(inner.height())
+                                 .arg(size.width())
+                                 .arg(size.height())
                                  .toLatin1()));
         // Drawing it again took nothing from the program's state.
         QVERIFY(f.state->PlotMagnitudes == drawn);
+    }
+
+    // The SVG of the example in the 1 Hz to 1 kHz window holds every caption of the window
+    // around the plot as text: the scale of |Vo/Vi| and of the phase, the frequencies, the
+    // unit and the legend.
+    void svgHoldsEveryCaption() {
+        ExportFixture f;
+        PlotForm& window = f.plotExample(3);
+        f.answer = f.path(QStringLiteral("grafico.svg"));
+        Choose(window, "SaveImage");
+        QXmlStreamReader reader(Contents(f.answer));
+        QStringList texts;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement() && reader.name() == QLatin1String("text"))
+                texts << reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        }
+        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+        QStringList captions;
+        for (const char* name :
+             {"Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8", "Label9",
+              "Label10", "Label11", "Label13", "Label15", "Label16"})
+            captions << LabelOf(&window, name)->text();
+        QCOMPARE(captions.mid(0, 6),
+                 (QStringList{"1,00E+00", "5,00E-01", "0,00", QString::fromUtf8("-89,96°"),
+                              QString::fromUtf8("+89,96°"), "0"}));
+        QCOMPARE(captions.mid(6),
+                 (QStringList{"1", "10", "100", "1k", "[Hz]", "fase G(f)", "moduloG(f)"}));
+        for (const QString& caption : captions)
+            QVERIFY2(texts.contains(caption), qPrintable(caption + " in " + texts.join(" | ")));
     }
 
     // The SVG is drawn again from what the window's plot was drawn from: the same file after

@@ -198,10 +198,18 @@ void PictureBox::paintEvent(QPaintEvent* event) {
         painter.drawImage(QRectF(target), m_image, source);
     }
     if (!inner.contains(event->rect())) {
+        // On a high-dpi screen the border's one-pixel lines cover only some of its device
+        // pixels; the rest get the colour behind the box rather than what was there before.
+        if (devicePixelRatioF() > 1) {
+            const QRegion border = QRegion(rect()) - QRegion(inner);
+            for (const QRect& part : border) {
+                painter.fillRect(part, palette().color(QPalette::Window));
+            }
+        }
         drawFrame(&painter);
         // A box that has the keyboard focus shows it on its border, in the highlight colour;
         // the inner area is the picture and stays as drawn.
-        if (hasFocus() && frameWidth() > 0) {
+        if (hasFocus() && !m_plainRender && frameWidth() > 0) {
             const int width = frameWidth();
             QPen pen(palette().color(QPalette::Highlight), width);
             pen.setJoinStyle(Qt::MiterJoin);

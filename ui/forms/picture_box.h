@@ -141,6 +141,10 @@ public:
     // The persistent image of the inner area (device pixels, with their pixel ratio).
     const QImage& image() const;
 
+    // Whether a box that has the keyboard focus shows it; off while a picture of the window
+    // is rendered for the user.
+    void setFocusShown(bool shown) { m_plainRender = !shown; }
+
     // Sets the tooltip, and replaces the text of the tooltip if this box shows it now.
     void setToolTipText(const QString& text);
 
@@ -181,6 +185,7 @@ private:
     std::vector<QLineF> m_batch; // pixels of the inner area, snapped
     QRectF m_batchBounds;
     bool m_hasUserScale = false; // until setScale, a user unit is a pixel
+    bool m_plainRender = false;  // the keyboard focus is not shown
 };
 
 } // namespace forms
