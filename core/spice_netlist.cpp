@@ -11,21 +11,28 @@
 
 namespace {
 
-// value as printf's %.17g in the C locale writes it, independent of every locale.
+// value in the C form with at most 15 significant digits and no trailing zeros, as printf's
+// %.15g in the C locale writes it, independent of every locale. A value whose 15 digits would
+// read back beyond the largest double (the largest double itself) gets one digit fewer.
 std::string SpiceNumber(double value) {
-    char text[64];
-    const std::to_chars_result written =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
-    if (written.ec != std::errc()) {
-        return "nan";
+    for (int digits = 15; digits >= 1; --digits) {
+        char text[64];
+        const std::to_chars_result written =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+        if (written.ec != std::errc()) {
+            return "nan";
+        }
+        double readBack = 0;
+        const std::from_chars_result read = std::from_chars(text, written.ptr, readBack);
+        if (!std::isfinite(value) || (read.ec == std::errc() && std::isfinite(readBack))) {
+            return std::string(text, written.ptr);
+        }
     }
-    return std::string(text, written.ptr);
+    return "nan";
 }
 
-// The circuit driven by the source line `source` (node in), then the analysis lines and the
-// control block.
-std::string Netlist(const Circuit& circuit, const std::string& source, const std::string& analysis,
-                    const std::string& controlBlock) {
+// The title, the source line `source` (driving node in) and the components.
+std::string CircuitLines(const Circuit& circuit, const std::string& source) {
     // The simulator's own 2 pi, not the program's: the netlist describes the physical circuit.
     const double poleCapacitance = circuit.Avo / (2 * std::numbers::pi * circuit.Fc);
     std::string netlist;
@@ -40,37 +47,40 @@ std::string Netlist(const Circuit& circuit, const std::string& source, const std
     netlist += "Ramp ol 0 1\n";
     netlist += "Camp ol 0 " + SpiceNumber(poleCapacitance) + "\n";
     netlist += "Eout out 0 ol 0 1\n";
-    netlist += analysis;
-    netlist += controlBlock;
-    netlist += ".end\n";
     return netlist;
 }
 
-std::string AcAnalysis(double startHz, double stopHz, int pointsPerDecade) {
-    return ".ac dec " + std::to_string(pointsPerDecade) + " " + SpiceNumber(startHz) + " " +
-           SpiceNumber(stopHz) + "\n.print ac vm(out) vp(out)\n";
+std::string Netlist(const Circuit& circuit, double startHz, double stopHz, int pointsPerDecade,
+                    const std::string& controlLines) {
+    std::string netlist = CircuitLines(circuit, "Vin in 0 AC 1\n");
+    netlist += ".ac dec " + std::to_string(pointsPerDecade) + " " + SpiceNumber(startHz) + " " +
+               SpiceNumber(stopHz) + "\n";
+    netlist += ".print ac vm(out) vp(out)\n";
+    // Without a "run" the batch mode still runs the analysis and prints; the units make
+    // vp(out) degrees instead of radians.
+    netlist += ".control\n";
+    netlist += "set units=degrees\n";
+    netlist += controlLines;
+    netlist += ".endc\n";
+    netlist += ".end\n";
+    return netlist;
 }
-
-const char kAcSource[] = "Vin in 0 AC 1\n";
 
 } // namespace
 
 std::string SpiceNetlist(const Circuit& circuit, double startHz, double stopHz,
                          int pointsPerDecade) {
-    return Netlist(circuit, kAcSource, AcAnalysis(startHz, stopHz, pointsPerDecade), "");
+    return Netlist(circuit, startHz, stopHz, pointsPerDecade, "");
 }
 
 std::string SpiceNetlistWritingData(const Circuit& circuit, double startHz, double stopHz,
                                     int pointsPerDecade, const std::string& dataFile) {
-    return Netlist(circuit, kAcSource, AcAnalysis(startHz, stopHz, pointsPerDecade),
-                   ".control\n"
+    return Netlist(circuit, startHz, stopHz, pointsPerDecade,
                    "set wr_singlescale\n"
                    "set numdgt=17\n"
                    "run\n"
                    "wrdata " +
-                       dataFile +
-                       " v(out)\n"
-                       ".endc\n");
+                       dataFile + " v(out)\n");
 }
 
 std::string SpiceStepNetlistWritingData(const Circuit& circuit, double riseSeconds,
@@ -78,23 +88,24 @@ std::string SpiceStepNetlistWritingData(const Circuit& circuit, double riseSecon
                                         const std::string& dataFile,
                                         const std::string& controlCommands) {
     // A step from 0 to 1 V at t = 0 that rises in riseSeconds and stays up past stopSeconds.
-    const std::string source = "Vin in 0 PULSE(0 1 0 " + SpiceNumber(riseSeconds) + " " +
-                               SpiceNumber(riseSeconds) + " " + SpiceNumber(4 * stopSeconds) + " " +
-                               SpiceNumber(8 * stopSeconds) + ")\n";
-    const std::string analysis = ".options reltol=1e-9 abstol=1e-15 vntol=1e-13 method=gear\n"
-                                 ".tran " +
-                                 SpiceNumber(maxStepSeconds) + " " + SpiceNumber(stopSeconds) +
-                                 " 0 " + SpiceNumber(maxStepSeconds) + "\n";
-    return Netlist(circuit, source, analysis,
-                   ".control\n"
-                   "set wr_singlescale\n"
-                   "set numdgt=17\n"
-                   "run\n"
-                   "wrdata " +
-                       dataFile + " v(out)\n" + controlCommands +
-                       // Without a .print line batch mode would report that it ran nothing.
-                       "quit 0\n"
-                       ".endc\n");
+    std::string netlist =
+        CircuitLines(circuit, "Vin in 0 PULSE(0 1 0 " + SpiceNumber(riseSeconds) + " " +
+                                  SpiceNumber(riseSeconds) + " " + SpiceNumber(4 * stopSeconds) +
+                                  " " + SpiceNumber(8 * stopSeconds) + ")\n");
+    netlist += ".options reltol=1e-9 abstol=1e-15 vntol=1e-13 method=gear\n";
+    netlist += ".tran " + SpiceNumber(maxStepSeconds) + " " + SpiceNumber(stopSeconds) + " 0 " +
+               SpiceNumber(maxStepSeconds) + "\n";
+    netlist += ".control\n"
+               "set wr_singlescale\n"
+               "set numdgt=17\n"
+               "run\n"
+               "wrdata " +
+               dataFile + " v(out)\n" + controlCommands +
+               // Without a .print line batch mode would report that it ran nothing.
+               "quit 0\n"
+               ".endc\n"
+               ".end\n";
+    return netlist;
 }
 
 bool HasPositiveValues(const Circuit& circuit) {

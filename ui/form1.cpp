@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/form1.h"
 
+#include <cmath>
+
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -15,7 +17,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include "core/component_design.h"
 #include "core/figure_text.h"
@@ -34,7 +35,10 @@
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
 #include "ui/forms/schematic.h"
+#include "ui/forms/screen_place.h"
+#include "ui/forms/tooltips.h"
 #include "ui/forms/twips.h"
+#include "ui/plot_windows.h"
 #include "ui/project_file.h"
 #include "ui/time_window.h"
 #include "ui/tolerance_window.h"
@@ -304,15 +308,16 @@ Form1::Form1(AnalysisState& state, SweepCache& sweeps, PlotWindowSet* plotWindow
 
     const QRect wanted = forms::ToPixels(kWindowRect);
     setFixedSize(wanted.size());
-    // The client area goes to its place when the screen has room for it (and its frame);
-    // otherwise the window manager places the window. setGeometry places the client area,
-    // move() would place the frame.
-    if (const QScreen* screen = QGuiApplication::primaryScreen();
-        screen && screen->availableGeometry().contains(wanted.adjusted(-8, -32, 8, 8)))
-        setGeometry(wanted);
+    // The client area goes to its place, moved in where the screen has no room for it and
+    // its frame; setGeometry places the client area, move() would place the frame. Once the
+    // window is shown and its frame is known, it is moved in again by that frame.
+    setGeometry(forms::OnScreenClientArea(wanted));
+    forms::KeepOnScreen(this, wanted);
 
     buildLayout();
     connectCommands();
+    // The tooltips of the designed capacitors cover neither of them.
+    new forms::ClearToolTips(this, {m_label13, m_label19});
     buildProjectActions();
     // The user can type z at once.
     m_text1->setFocus(Qt::OtherFocusReason);
@@ -614,6 +619,22 @@ void Form1::calculateDesign() {
         StandardValueTooltips(design->C1, design->C2, design->R, forms::DecimalSeparator());
     m_label13->setToolTip(QString::fromStdString(tooltips.c1));
     m_label19->setToolTip(QString::fromStdString(tooltips.c2));
+    publishDesign();
+}
+
+void Form1::publishDesign() {
+    auto* windows = dynamic_cast<PlotWindows*>(m_plotWindows);
+    if (!windows) {
+        return;
+    }
+    // Read as the verification reads the fields that "Inserisci" fills from these captions.
+    DesignedCapacitors design;
+    design.c1 = ReadNumber(m_label13->text().toStdString()) * 1e-9;
+    design.c2 = ReadNumber(m_label19->text().toStdString()) * 1e-9;
+    design.known = !m_label13->text().isEmpty() && !m_label19->text().isEmpty() &&
+                   std::isfinite(design.c1) && std::isfinite(design.c2) && design.c1 > 0 &&
+                   design.c2 > 0;
+    windows->setDesignedCapacitors(design);
 }
 
 void Form1::suggestResistance() {
@@ -632,6 +653,7 @@ void Form1::clearFields() {
         result->clear();
     for (QLabel* result : {m_label13, m_label19, m_label35, m_label44, m_label50})
         result->setToolTip(QString());
+    publishDesign();
 }
 
 void Form1::putExampleValues() {

@@ -123,6 +123,8 @@ private:
     void insertDesignResults(); // Command7 "Inserisci i risultati trovati nel progetto"
     void calculateResponse();   // Command6 "Calcola modulo e fase di Vo/Vi"
 
+    // Tells the plot windows (when they are PlotWindows) which capacitors the design shows.
+    void publishDesign();
     // The texts of the verification fields as they stand.
     VerificationFields verificationFields() const;
 

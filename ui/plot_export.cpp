@@ -80,9 +80,13 @@ QByteArray PlotSvg(const PlotRecord& record, QSize size, SweepCache& sweeps) {
     generator.setTitle(QStringLiteral("modulo e fase di Vo/Vi"));
 
     QPainter painter(&generator);
+    DrawPlotVector(painter, record, size, sweeps);
+    painter.end();
+    return bytes;
+}
+
+void DrawPlotVector(QPainter& painter, const PlotRecord& record, QSize size, SweepCache& sweeps) {
     VectorPicture picture(painter, size);
     picture.Clear();
     DrawPlot(picture, record, sweeps);
-    painter.end();
-    return bytes;
 }

@@ -33,6 +33,11 @@ QString WriteFailureReason(const QSaveFile& file) {
     if (file.error() == QFileDevice::ResourceError) {
         return QStringLiteral("lo spazio sul disco non basta");
     }
+    // A write that stores part of the data and then fails (a disk that fills up in the middle
+    // of the file, a limit on the file size) reports the short count with no error code.
+    if (file.error() == QFileDevice::NoError) {
+        return QStringLiteral("il disco \u00E8 pieno o la scrittura si \u00E8 interrotta");
+    }
     return QStringLiteral("errore durante la scrittura (%1)").arg(file.errorString());
 }
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "core/sweep_cache.h"
+#include "plot/axis_labels.h"
 #include "plot/response_plot.h"
 #include "ui/cli/cli_options.h"
 #include "ui/cli/subcommands.h"
@@ -66,11 +67,15 @@ int RunPicture(int argc, char* argv[]) {
     // its menu's "Salva immagine…", answered with the file of --out.
     SweepCache sweeps;
     PlotWindows windows(state, sweeps);
+    // The picture carries the window's captions, as the plot command writes them, in the C
+    // locale as all output of the command line.
     if (record->CustomRange) {
         PlotCustomRange(state, sweeps, windows);
+        LabelCustomAxes(state, windows, ".");
     } else {
         windows.Window(record->DecadeCount).Picture().Clear();
         PlotFixedRange(state, sweeps, windows);
+        LabelFixedAxes(state, windows, ".");
     }
     PlotMenuContext context = windows.form(record->DecadeCount).menuContext();
     const QString path = invocation.value("out");

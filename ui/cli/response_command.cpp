@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // skfilter risposta: the curves of a plot as "Esporta dati…" writes them.
 #include <optional>
+#include <vector>
 
 #include "core/frequency_sweep.h"
 #include "plot/plot_data.h"
@@ -41,7 +42,8 @@ int RunResponse(int argc, char* argv[]) {
         invocation.message(QStringLiteral("con N minore di 1 il grafico non ha curve da scrivere"));
         return kRefused;
     }
-    const std::string csv = SamplesCsv(PlottedSamples(*record));
+    const std::vector<PlotSample> samples = PlottedSamples(*record);
+    const std::string csv = SamplesCsv(SamplesWithinRange(samples, *record));
     return WriteResult(invocation, QByteArray::fromStdString(csv));
 }
 
