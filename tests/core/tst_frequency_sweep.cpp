@@ -11,8 +11,8 @@
 #include "core/analysis_state.h"
 #include "core/frequency_sweep.h"
 #include "core/transfer_function.h"
-#include "tests/support/example_circuit.h"
 #include "tests/support/double_compare.h"
+#include "tests/support/example_circuit.h"
 
 namespace {
 

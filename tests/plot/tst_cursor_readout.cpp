@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "plot/cursor_readout.h"
+#include "tests/support/double_compare.h"
+#include "tests/support/example_circuit.h"
 #include "tests/support/pinned_locale.h"
 #include "tests/support/std_string_testing.h"
-#include "tests/support/example_circuit.h"
-#include "tests/support/double_compare.h"
 
 Q_DECLARE_METATYPE(ReadoutMode)
 

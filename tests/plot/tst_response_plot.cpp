@@ -10,8 +10,8 @@
 #include "core/transfer_function.h"
 #include "plot/plot_geometry.h"
 #include "plot/response_plot.h"
-#include "tests/support/recording_surface.h"
 #include "tests/support/double_compare.h"
+#include "tests/support/recording_surface.h"
 
 namespace {
 

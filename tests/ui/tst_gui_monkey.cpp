@@ -36,9 +36,9 @@
 
 #include "core/messages.h"
 #include "core/numeric_text.h"
+#include "plot/cursor_readout.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/monkey_inputs.h"
-#include "plot/cursor_readout.h"
 #include "tests/support/plot_windows_fixture.h"
 #include "ui/form1.h"
 #include "ui/forms/picture_box.h"

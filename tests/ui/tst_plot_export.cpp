@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "core/transfer_function.h"
-#include "tests/support/form1_fixture.h"
 #include "plot/plot_data.h"
 #include "plot/plot_geometry.h"
+#include "tests/support/form1_fixture.h"
 #include "tests/support/plot_windows_fixture.h"
 
 namespace {
