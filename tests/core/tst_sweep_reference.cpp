@@ -13,8 +13,8 @@
 #include "sweep_reference_data.h"
 
 // Every sweep of the reference table gives the recorded bits, on one thread, on two, on an
-// odd count, on all the machine has and on twice as many: maxima, the values the sweep leaves
-// behind, and both sample arrays.
+// odd count, on one short of all the machine has and on all: maxima, the values the sweep
+// leaves behind, and both sample arrays.
 
 namespace {
 
@@ -65,9 +65,9 @@ void TestSweepReference::recordedSweeps_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("threads");
     const int all = MaxSweepThreads();
-    // Twice as many threads as there are cores: more workers than the machine runs at once.
+    // One short of all: a pool of its own beside the process's default one.
     std::vector<int> counts;
-    for (const int threads : {1, 2, 3, all, 2 * all}) {
+    for (const int threads : {1, 2, 3, std::max(1, all - 1), all}) {
         if (std::find(counts.begin(), counts.end(), threads) != counts.end()) {
             continue; // already in the table
         }
