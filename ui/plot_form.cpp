@@ -422,6 +422,10 @@ void PlotForm::buildLayout() {
         QStringLiteral("Label16"), {legendRight + 120, layout.line22Top - 120, 900, kBoxHeight},
         m_decadeCount == 1 ? QStringLiteral("moduloG(f)=|Vo/Vi|") : QStringLiteral("moduloG(f)"));
 
+    // The read-out panel's start state, set here once, so that a move over the plot touches
+    // the widgets only when the half it shows changes.
+    showReadoutHalves(ReadoutHalves::Both);
+
     QPushButton* close = forms::MakeButton(this, QStringLiteral("Command1"),
                                            {layout.command1Left, layout.command1Top, 975, 285},
                                            QStringLiteral("Chiudi"));
@@ -446,25 +450,33 @@ void PlotForm::Show() {
     raise();
 }
 
-void PlotForm::showReadout(double px, double py, double width, double height) {
-    const bool modulusMode = m_modulusOption->isChecked();
-    // Only one half of the panel shows from the first move on: the boxes of the chosen mode
-    // first, then the other boxes, then the captions of the modulus and those of the phase.
-    QLabel* const shownBoxes[] = {modulusMode ? m_modulusFrequency : m_phaseFrequency,
-                                  modulusMode ? m_modulus : m_phase};
-    QLabel* const hiddenBoxes[] = {modulusMode ? m_phaseFrequency : m_modulusFrequency,
-                                   modulusMode ? m_phase : m_modulus};
-    for (QLabel* box : shownBoxes) {
-        box->setVisible(true);
-    }
-    for (QLabel* box : hiddenBoxes) {
-        box->setVisible(false);
+void PlotForm::showReadoutHalves(ReadoutHalves halves) {
+    m_shownHalves = halves;
+    const bool modulus = halves != ReadoutHalves::Phase;
+    const bool phase = halves != ReadoutHalves::Modulus;
+    // The boxes of the chosen mode first, then the other boxes, then the captions of the
+    // modulus and those of the phase.
+    const bool phaseFirst = halves == ReadoutHalves::Phase;
+    QLabel* const boxes[] = {
+        phaseFirst ? m_phaseFrequency : m_modulusFrequency, phaseFirst ? m_phase : m_modulus,
+        phaseFirst ? m_modulusFrequency : m_phaseFrequency, phaseFirst ? m_modulus : m_phase};
+    for (QLabel* box : boxes) {
+        box->setVisible(box == m_modulusFrequency || box == m_modulus ? modulus : phase);
     }
     for (QLabel* caption : m_modulusCaptions) {
-        caption->setVisible(modulusMode);
+        caption->setVisible(modulus);
     }
     for (QLabel* caption : m_phaseCaptions) {
-        caption->setVisible(!modulusMode);
+        caption->setVisible(phase);
+    }
+}
+
+void PlotForm::showReadout(double px, double py, double width, double height) {
+    const bool modulusMode = m_modulusOption->isChecked();
+    // Only one half of the panel shows from the first move on.
+    const ReadoutHalves halves = modulusMode ? ReadoutHalves::Modulus : ReadoutHalves::Phase;
+    if (halves != m_shownHalves) {
+        showReadoutHalves(halves);
     }
 
     // The read-out scale: x 0 to 11000 from left to right, y 11000 at the top down to 0.

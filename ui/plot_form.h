@@ -89,6 +89,11 @@ private:
     class StripSurface;
 
     void buildLayout();
+    // Which halves of the read-out panel show: both in the start state, and from the first
+    // move on the half of the chosen mode. Showing them touches the widgets only when that
+    // changes.
+    enum class ReadoutHalves { Both, Modulus, Phase };
+    void showReadoutHalves(ReadoutHalves halves);
     // Writes contents to path, or shows why it could not.
     void writeFile(const QString& path, const QByteArray& contents);
 
@@ -105,6 +110,7 @@ private:
     QLabel* m_phase = nullptr;               // Label21
     QLabel* m_modulusCaptions[3] = {};       // Label22, Label23, Label24
     QLabel* m_phaseCaptions[4] = {};         // Label25 to Label28
+    ReadoutHalves m_shownHalves = ReadoutHalves::Both;
 
     ShowMessage m_show;
     SaveFileDialog m_saveDialog;
