@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "plot/response_plot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -36,10 +37,11 @@ bool InsideClip(double value) {
 // after the first starts with the last point of the one before when the curve goes on from it.
 class CurvePieces {
 public:
-    CurvePieces(PlotPicture& picture, LineColour colour)
+    // pointCount: the most points the curve has, so that a short curve takes no more room.
+    CurvePieces(PlotPicture& picture, LineColour colour, std::size_t pointCount)
         : m_picture(picture)
         , m_colour(colour)
-        , m_points(kPiece + kMostPerStep) {}
+        , m_points(std::min(pointCount, kPiece) + kMostPerStep) {}
 
     bool Empty() const { return m_used == 0; }
     void Add(PlotPoint point) { m_points[m_used++] = point; }
@@ -51,7 +53,7 @@ public:
     }
     // After each step of the curve: hands over a full piece.
     void Step(bool continuing) {
-        if (m_used >= kPiece) {
+        if (m_used + kMostPerStep >= m_points.size()) {
             Flush(continuing);
         }
     }
@@ -86,7 +88,7 @@ private:
 template <typename ToY>
 void DrawCurve(PlotPicture& picture, const std::vector<double>& samples, std::int32_t sampleCount,
                ToY toY, LineColour colour) {
-    CurvePieces pieces(picture, colour);
+    CurvePieces pieces(picture, colour, static_cast<std::size_t>(sampleCount) + 2);
     const double* const values = samples.data();
     PlotPoint a{SampleX(0, sampleCount), toY(values[0])};
     bool aInside = InsideClip(a.x) && InsideClip(a.y);
