@@ -93,22 +93,23 @@ double ProcessCpuSeconds() {
 // "Grafico modulo e fase" for 1 Hz to 1 kHz without the field checks: clear Form4, draw the
 // plot, write the captions of all six windows, and let the window repaint. fresh 1: the
 // components changed before every command, so that it sweeps; 0: the command repeated, its
-// sweep found in the memo. Time is wall time, CPU the time of all the process's threads;
+// sweep found in the cache. Time is wall time, CPU the time of all the process's threads;
 // cpu_per_wall is their ratio.
 void BM_FixedRangePlotCommand(benchmark::State& run) {
     AnalysisState state;
     StoreExampleCircuit(state, static_cast<std::int32_t>(run.range(0)));
-    PlotWindows windows(state);
+    SweepCache sweeps;
+    PlotWindows windows(state, sweeps);
     const double cpuBefore = ProcessCpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
     for (auto _ : run) {
         if (run.range(1) != 0) {
-            windows.memo().Invalidate();
+            sweeps.Clear();
         }
         state.CustomRange = 0;
         windows.Window(3).Picture().Clear();
         state.DecadeCount = 3;
-        PlotFixedRange(state, windows.memo(), windows, CircuitOf(state), state.SampleCount);
+        PlotFixedRange(state, sweeps, windows);
         LabelFixedAxes(state, windows, forms::DecimalSeparator());
         QCoreApplication::processEvents();
     }
@@ -125,17 +126,18 @@ BENCHMARK(BM_FixedRangePlotCommand)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The drawing of a plot over six decades from 1 Hz whose sweep is in the memo: the ticks, the
+// The drawing of a plot over six decades from 1 Hz whose sweep is in the cache: the ticks, the
 // samples copied from the sweep and both curves drawn into Form7's picture, per point of a curve.
 void BM_DrawCurves(benchmark::State& run) {
     AnalysisState state;
     StoreExampleCircuit(state, static_cast<std::int32_t>(run.range(0)));
-    PlotWindows windows(state);
+    SweepCache sweeps;
+    PlotWindows windows(state, sweeps);
     state.CustomRange = 0;
     state.DecadeCount = kSweepDecades;
     for (auto _ : run) {
         windows.Window(kSweepDecades).Picture().Clear();
-        PlotFixedRange(state, windows.memo(), windows, CircuitOf(state), state.SampleCount);
+        PlotFixedRange(state, sweeps, windows);
     }
     run.counters["ns_per_point_per_curve"] = benchmark::Counter(
         2 * static_cast<double>(run.range(0) + 2) * static_cast<double>(run.iterations()),
@@ -148,7 +150,8 @@ BENCHMARK(BM_DrawCurves)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 void BM_ReadoutMouseMove(benchmark::State& run) {
     AnalysisState state;
     StoreExampleCircuit(state, static_cast<std::int32_t>(run.range(0)));
-    PlotWindows windows(state);
+    SweepCache sweeps;
+    PlotWindows windows(state, sweeps);
     PlotForm& window = windows.form(3);
     if (run.range(1) != 0) {
         window.findChild<QRadioButton*>(QStringLiteral("Option2"))->setChecked(true);
@@ -171,10 +174,11 @@ BENCHMARK(BM_ReadoutMouseMove)
 void BM_ReadoutFirstMouseMove(benchmark::State& run) {
     AnalysisState state;
     StoreExampleCircuit(state, static_cast<std::int32_t>(run.range(0)));
-    PlotWindows windows(state);
+    SweepCache sweeps;
+    PlotWindows windows(state, sweeps);
     PlotForm& window = windows.form(3);
     for (auto _ : run) {
-        windows.memo().Invalidate();
+        sweeps.Clear();
         MoveMouse(window, {400, 200});
     }
 }
@@ -184,8 +188,9 @@ BENCHMARK(BM_ReadoutFirstMouseMove)->Arg(1000)->Arg(1000000)->Unit(benchmark::kM
 // as the program wires them.
 struct MainWindowRun {
     AnalysisState state;
-    PlotWindows windows{state};
-    Form1 form{state, &windows, &windows.memo()};
+    SweepCache sweeps;
+    PlotWindows windows{state, sweeps};
+    Form1 form{state, sweeps, &windows};
 
     explicit MainWindowRun(int sampleCount) {
         form.setMessageFunction([](const std::string&) {});
@@ -210,7 +215,7 @@ void BM_FirstMouseMoveAfterCommand(benchmark::State& run) {
     int step = 0;
     for (auto _ : run) {
         run.PauseTiming();
-        main.windows.memo().Invalidate();
+        main.sweeps.Clear();
         main.click(command);
         QCoreApplication::processEvents();
         run.ResumeTiming();

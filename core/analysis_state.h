@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-// The one record through which the procedures of the program exchange their data.
-// Values are in SI units; everything starts at zero or empty and nothing resets it.
-// There is exactly one instance for the whole run, handed around by reference, so
-// copying is disabled.
+// The record through which the commands of the windows exchange their data: what the user
+// typed, in SI units, and what the commands computed from it. Everything starts at zero or
+// empty and nothing resets it. The program keeps one for the whole run, beside the cache of
+// its sweeps (core/sweep_cache.h), and hands it around by reference; copying is disabled so
+// that no command works on a copy. The analyses themselves are functions of values (a
+// Circuit, N, a PlotRecord) and need no state.
 struct AnalysisState {
     AnalysisState() = default;
     AnalysisState(const AnalysisState&) = delete;

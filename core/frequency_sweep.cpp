@@ -32,17 +32,24 @@ double SweepFrequency(std::int32_t i, std::int32_t n) {
     return std::pow(10.0, static_cast<double>(kSweepDecades * i) / static_cast<double>(n));
 }
 
-// The fold of a block on its own: from -infinity, so that its first value that is not NaN is
-// taken, then every value >= the largest so far. Gives the last of the block's values equal
-// to its largest (-infinity for a block of NaN only).
-double BlockMaximum(const double* values, std::size_t begin, std::size_t end) {
-    double largest = kMinusInfinity;
-    for (std::size_t i = begin; i < end; ++i) {
+// The fold of the sweep's maxima: from start, take every value that is >= the largest so far.
+// Of equal values (0 and -0 too) the last one wins; a NaN is passed over, and a NaN start
+// stays.
+double FoldMaximum(double start, const double* values, std::size_t count) {
+    double largest = start;
+    for (std::size_t i = 0; i < count; ++i) {
         if (values[i] >= largest) {
             largest = values[i];
         }
     }
     return largest;
+}
+
+// A block on its own is folded from -infinity, so that its first value that is not NaN is
+// taken: it gives the last of the block's values equal to its largest (-infinity for a block
+// of NaN only).
+double BlockMaximum(const double* values, std::size_t begin, std::size_t end) {
+    return FoldMaximum(kMinusInfinity, values + begin, end - begin);
 }
 
 // Merges block maxima in order into the fold that started at the first value. The whole
@@ -51,13 +58,7 @@ double BlockMaximum(const double* values, std::size_t begin, std::size_t end) {
 // and the merge takes it by the same rule. A block of NaN only gives -infinity, which changes
 // nothing: it can win only over -infinity, whose bits are the same.
 double MergeBlockMaxima(double first, const double* blockMaxima, std::size_t blocks) {
-    double largest = first;
-    for (std::size_t b = 0; b < blocks; ++b) {
-        if (blockMaxima[b] >= largest) {
-            largest = blockMaxima[b];
-        }
-    }
-    return largest;
+    return FoldMaximum(first, blockMaxima, blocks);
 }
 
 // Threads for count samples: the count forced by SetSweepThreads, else one below
@@ -85,13 +86,7 @@ int MaxSweepThreads() {
 }
 
 double SweepMaximum(const double* values, std::size_t count) {
-    double largest = values[0];
-    for (std::size_t i = 0; i < count; ++i) {
-        if (values[i] >= largest) {
-            largest = values[i];
-        }
-    }
-    return largest;
+    return FoldMaximum(values[0], values, count);
 }
 
 double BlockedSweepMaximum(const double* values, std::size_t count, std::size_t blocks) {
@@ -165,29 +160,32 @@ void EvaluateSamples(const Circuit& circuit, std::size_t count, const FrequencyF
                    unusedPhaseMaxima);
 }
 
-void SweepResponse(AnalysisState& state) {
-    const std::int32_t n = state.SampleCount;
+void SweepInto(const Circuit& circuit, std::int32_t n, SweepResult& result) {
+    result.SampleCount = n;
     if (!HasSweepGrid(n)) {
-        state.MagnitudeSamples.clear();
-        state.PhaseSamples.clear();
-        state.MaxMagnitude = std::numeric_limits<double>::quiet_NaN();
-        state.MaxPhase = std::numeric_limits<double>::quiet_NaN();
+        result.MagnitudeSamples.clear();
+        result.PhaseSamples.clear();
+        result.MaxMagnitude = std::numeric_limits<double>::quiet_NaN();
+        result.MaxPhase = std::numeric_limits<double>::quiet_NaN();
+        result.Freq = 0;
+        result.Magnitude = 0;
+        result.PhaseDeg = 0;
         return;
     }
     // Samples 0 .. N + 1 are all written below; only the last element needs its 0.
     const auto size = static_cast<std::size_t>(n) + 3;
-    state.MagnitudeSamples.resize(size);
-    state.PhaseSamples.resize(size);
-    state.MagnitudeSamples[size - 1] = 0;
-    state.PhaseSamples[size - 1] = 0;
+    result.MagnitudeSamples.resize(size);
+    result.PhaseSamples.resize(size);
+    result.MagnitudeSamples[size - 1] = 0;
+    result.PhaseSamples[size - 1] = 0;
 
-    double* const magnitudes = state.MagnitudeSamples.data();
-    double* const phases = state.PhaseSamples.data();
+    double* const magnitudes = result.MagnitudeSamples.data();
+    double* const phases = result.PhaseSamples.data();
     std::vector<double> magnitudeMaxima;
     std::vector<double> phaseMaxima;
     // Samples 0 .. N + 1; the maxima are of 0 .. N.
     EvaluateBlocks(
-        CircuitOf(state), size - 1,
+        circuit, size - 1,
         [n](std::size_t first, std::span<double> frequencies) {
             for (std::size_t k = 0; k < frequencies.size(); ++k) {
                 frequencies[k] = SweepFrequency(static_cast<std::int32_t>(first + k), n);
@@ -195,48 +193,42 @@ void SweepResponse(AnalysisState& state) {
         },
         magnitudes, phases, size - 2, magnitudeMaxima, phaseMaxima);
 
-    state.MaxMagnitude =
+    result.MaxMagnitude =
         MergeBlockMaxima(magnitudes[0], magnitudeMaxima.data(), magnitudeMaxima.size());
-    state.MaxPhase = MergeBlockMaxima(phases[0], phaseMaxima.data(), phaseMaxima.size());
-    state.Freq = SweepFrequency(n + 1, n);
-    state.Magnitude = magnitudes[n + 1];
-    state.PhaseDeg = phases[n + 1];
+    result.MaxPhase = MergeBlockMaxima(phases[0], phaseMaxima.data(), phaseMaxima.size());
+    result.Freq = SweepFrequency(n + 1, n);
+    result.Magnitude = magnitudes[n + 1];
+    result.PhaseDeg = phases[n + 1];
 }
 
-SweepMemo::Inputs SweepMemo::InputsOf(const AnalysisState& state) {
-    return {state.R1, state.R2, state.C1, state.C2, state.Avo, state.Fc, state.SampleCount};
+SweepResult Sweep(const Circuit& circuit, std::int32_t n) {
+    SweepResult result;
+    SweepInto(circuit, n, result);
+    return result;
 }
 
-bool SweepMemo::Same(const Inputs& a, const Inputs& b) {
-    // Bitwise, so that a NaN input equals itself and 0 and -0 stay apart.
-    const double da[] = {a.R1, a.R2, a.C1, a.C2, a.Avo, a.Fc};
-    const double db[] = {b.R1, b.R2, b.C1, b.C2, b.Avo, b.Fc};
-    return std::memcmp(da, db, sizeof da) == 0 && a.SampleCount == b.SampleCount;
-}
-
-void SweepMemo::Run(AnalysisState& state) {
-    const Inputs now = InputsOf(state);
-    if (!HasSweepGrid(now.SampleCount)) {
-        // Without a grid the sweep costs nothing and leaves Freq alone: always run it.
-        SweepResponse(state);
-        m_valid = false;
-        return;
+void StoreSweep(AnalysisState& state, const SweepResult& result, bool withSamples) {
+    if (withSamples) {
+        state.MagnitudeSamples = result.MagnitudeSamples;
+        state.PhaseSamples = result.PhaseSamples;
     }
-    if (m_valid && Same(now, m_inputs) &&
-        state.MagnitudeSamples.size() == static_cast<std::size_t>(now.SampleCount) + 3) {
-        state.MaxMagnitude = m_maxMagnitude;
-        state.MaxPhase = m_maxPhase;
-        state.Freq = m_freq;
-        state.Magnitude = m_magnitude;
-        state.PhaseDeg = m_phaseDeg;
-        return;
+    state.MaxMagnitude = result.MaxMagnitude;
+    state.MaxPhase = result.MaxPhase;
+    if (result.HasGrid()) {
+        state.Freq = result.Freq;
+        state.Magnitude = result.Magnitude;
+        state.PhaseDeg = result.PhaseDeg;
     }
-    SweepResponse(state);
-    m_valid = true;
-    m_inputs = now;
-    m_maxMagnitude = state.MaxMagnitude;
-    m_maxPhase = state.MaxPhase;
-    m_freq = state.Freq;
-    m_magnitude = state.Magnitude;
-    m_phaseDeg = state.PhaseDeg;
+}
+
+void SweepResponse(AnalysisState& state) {
+    // The sweep runs in the state's own arrays, lent to the result and taken back, so that
+    // nothing is copied.
+    SweepResult result;
+    result.MagnitudeSamples.swap(state.MagnitudeSamples);
+    result.PhaseSamples.swap(state.PhaseSamples);
+    SweepInto(CircuitOf(state), state.SampleCount, result);
+    state.MagnitudeSamples.swap(result.MagnitudeSamples);
+    state.PhaseSamples.swap(result.PhaseSamples);
+    StoreSweep(state, result, false);
 }

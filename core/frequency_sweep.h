@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <span>
+#include <vector>
 
 #include "core/analysis_state.h"
 
@@ -14,8 +16,8 @@ struct Circuit; // core/transfer_function.h
 // so the number of plot windows: one for each count of decades, Form2 (1) to Form7 (6).
 inline constexpr int kSweepDecades = 6;
 
-// The largest sample count the program serves: a sweep of this size takes a few tens of
-// milliseconds and about 16 MB for its two arrays. The commands refuse a larger N.
+// The largest sample count the program serves: a sweep of this size holds two arrays of a
+// million doubles, 8 MB each. The commands refuse a larger N.
 inline constexpr std::int32_t kMaxSampleCount = 1000000;
 
 // Whether N sample steps make a sweep grid: N below 1 has none (N = 0 would divide 0 by 0),
@@ -24,18 +26,46 @@ inline constexpr bool HasSweepGrid(std::int32_t sampleCount) {
     return sampleCount >= 1 && sampleCount <= kMaxSampleCount;
 }
 
-// Samples G from 1 Hz to 1 MHz at 10^(6 i / N) Hz for i = 0 .. N + 1 (N = SampleCount) into
-// MagnitudeSamples and PhaseSamples (N + 3 elements, the last one stays 0), and sets
-// MaxMagnitude and MaxPhase to the largest of samples 0 .. N. Freq, Magnitude and PhaseDeg
-// are left at sample N + 1.
-//
-// An N below 1 or above kMaxSampleCount has no grid: both arrays are emptied and both maxima
-// become NaN ("no value"); Freq, Magnitude and PhaseDeg are left as they were.
+// What a sweep of a circuit over N steps gives: the samples of G from 1 Hz to 1 MHz at
+// 10^(6 i / N) Hz for i = 0 .. N + 1, their maxima, and sample N + 1, in the form in which the
+// sweep leaves them in AnalysisState.
+struct SweepResult {
+    std::int32_t SampleCount = 0; // N
+    // N + 3 elements: samples 0 .. N + 1, then a last one that stays 0. Empty without a grid.
+    std::vector<double> MagnitudeSamples; // |Vo/Vi|
+    std::vector<double> PhaseSamples;     // folded phase, degrees
+    // The largest of samples 0 .. N by the fold of SweepMaximum; NaN ("no value") without a
+    // grid.
+    double MaxMagnitude = std::numeric_limits<double>::quiet_NaN();
+    double MaxPhase = std::numeric_limits<double>::quiet_NaN();
+    // Sample N + 1: its frequency in Hz, |Vo/Vi| and phase. Only with a grid.
+    double Freq = 0;
+    double Magnitude = 0;
+    double PhaseDeg = 0;
+
+    bool HasGrid() const { return HasSweepGrid(SampleCount); }
+};
+
+// The sweep of circuit over n steps. An n below 1 or above kMaxSampleCount has no grid: no
+// samples and NaN maxima.
 //
 // The samples are evaluated in contiguous blocks of a few thousand, which oneTBB threads take
 // as they become free. Each sample is the same function of its index on every thread, and
 // the blocks' maxima are merged in order by the rule of the one-thread fold (SweepMaximum),
 // so every result is the same bit for bit whatever the number of threads.
+SweepResult Sweep(const Circuit& circuit, std::int32_t n);
+
+// The same into result, reusing the room its arrays have.
+void SweepInto(const Circuit& circuit, std::int32_t n, SweepResult& result);
+
+// Stores a sweep into the fields of the state that the sweep writes: MagnitudeSamples,
+// PhaseSamples, MaxMagnitude and MaxPhase, and with a grid Freq, Magnitude and PhaseDeg at
+// sample N + 1 (without one they are left as they were). withSamples false leaves the two
+// arrays alone, for a state that holds this result's samples already.
+void StoreSweep(AnalysisState& state, const SweepResult& result, bool withSamples = true);
+
+// The sweep of the circuit and N that the state holds (R1, R2, C1, C2, Avo, Fc,
+// SampleCount), stored into the state: Sweep then StoreSweep.
 void SweepResponse(AnalysisState& state);
 
 // Fills frequencies[k] with the frequency in Hz of sample first + k.
@@ -49,8 +79,8 @@ void EvaluateSamples(const Circuit& circuit, std::size_t count, const FrequencyF
                      double* magnitudes, double* phases);
 
 // Sweeps with fewer sample frequencies than this stay on one thread, so that a small sweep
-// (the usual N = 1000 is one block) never waits for threads to wake; at 20,000 samples, five
-// blocks, 15 threads already take a quarter of the time of one (measured).
+// (the usual N = 1000 is one block) never waits for threads to wake; from about five blocks
+// on, several threads are well worth waking (bench/ measures both sides).
 inline constexpr std::int32_t kParallelSweepSamples = 20000;
 
 // The number of threads the sweep and EvaluateSamples use: 0 (the default) chooses by the
@@ -69,30 +99,3 @@ double SweepMaximum(const double* values, std::size_t count);
 // The same fold over the values split into `blocks` contiguous blocks (1 or more), each
 // folded on its own and the blocks' maxima merged in order: the same result, bit for bit.
 double BlockedSweepMaximum(const double* values, std::size_t count, std::size_t blocks);
-
-// Runs SweepResponse only when one of its inputs (R1, R2, C1, C2, Avo, Fc, SampleCount)
-// differs from the last sweep this object ran; otherwise it puts back the maxima and the
-// values of the last sample that sweep left, so that every value the user can see is the
-// one a fresh sweep gives.
-class SweepMemo {
-public:
-    void Run(AnalysisState& state);
-    // Forgets the last sweep, so that the next Run sweeps afresh.
-    void Invalidate() { m_valid = false; }
-
-private:
-    struct Inputs {
-        double R1, R2, C1, C2, Avo, Fc;
-        std::int32_t SampleCount;
-    };
-    static Inputs InputsOf(const AnalysisState& state);
-    static bool Same(const Inputs& a, const Inputs& b);
-
-    bool m_valid = false;
-    Inputs m_inputs{};
-    double m_maxMagnitude = 0;
-    double m_maxPhase = 0;
-    double m_freq = 0;
-    double m_magnitude = 0;
-    double m_phaseDeg = 0;
-};

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "core/spice_netlist.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <numbers>
 #include <system_error>
+
+#include "core/frequency_sweep.h"
 
 namespace {
 
@@ -60,4 +64,23 @@ std::string SpiceNetlistWritingData(const Circuit& circuit, double startHz, doub
                        dataFile +
                        " v(out)\n"
                        ".endc\n");
+}
+
+bool HasPositiveValues(const Circuit& circuit) {
+    const double values[] = {circuit.R1, circuit.R2,  circuit.C1,
+                             circuit.C2, circuit.Avo, circuit.Fc};
+    for (const double value : values) {
+        if (!(value > 0) || !std::isfinite(value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int NetlistPointsPerDecade(std::int32_t sampleCount, int decadeCount) {
+    if (!HasSweepGrid(sampleCount) || decadeCount < 1) {
+        return 100;
+    }
+    const double perDecade = std::round(static_cast<double>(sampleCount) / decadeCount);
+    return static_cast<int>(std::clamp(perDecade, 10.0, 1000.0));
 }

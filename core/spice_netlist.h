@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/transfer_function.h"
@@ -31,3 +32,12 @@ std::string SpiceNetlist(const Circuit& circuit, double startHz, double stopHz,
 // directory the simulator runs in.
 std::string SpiceNetlistWritingData(const Circuit& circuit, double startHz, double stopHz,
                                     int pointsPerDecade, const std::string& dataFile);
+
+// Whether a netlist of the circuit describes a circuit a simulator can run: every component,
+// Avo and Fc finite and above 0.
+bool HasPositiveValues(const Circuit& circuit);
+
+// The points per decade of a netlist's sweep over a plot of sampleCount steps (N) over
+// decadeCount decades: as many as the plot has samples in a decade (N / k, rounded), at least
+// 10 and at most 1000; 100 without a grid or without a decade.
+int NetlistPointsPerDecade(std::int32_t sampleCount, int decadeCount);

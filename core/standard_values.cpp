@@ -93,59 +93,6 @@ std::string NonFinite(double value) {
     return std::string(value > 0 ? nonfinite::kPlusInfinity : nonfinite::kMinusInfinity);
 }
 
-// "+0,41 %", "-2,26 %".
-std::string Deviation(double percent, std::string_view decimalSeparator) {
-    std::string text = ToChars(percent, std::chars_format::fixed, 2);
-    if (text.front() != '-') {
-        // One character, not a string: GCC 12 at -O3 sees a false overlap in the string's
-        // insert (-Wrestrict).
-        text.insert(text.begin(), '+');
-    }
-    return WithSeparator(text, decimalSeparator) + " %";
-}
-
-// The first line of a capacitor's tooltip; empty when a series has no value for it.
-std::string SeriesLine(double nanofarad, std::string_view decimalSeparator) {
-    std::string line = "Valori normalizzati pi\u00F9 vicini:";
-    const char* separator = " ";
-    for (const ESeries series : {ESeries::E12, ESeries::E24, ESeries::E96}) {
-        const std::optional<StandardValue> nearest = NearestStandardValue(nanofarad, series);
-        if (!nearest) {
-            return {};
-        }
-        line += separator;
-        line += SeriesName(series);
-        line += ' ';
-        line +=
-            FormatCapacitance(nearest->value, SeriesSignificantDigits(series), decimalSeparator);
-        line += " (" + Deviation(nearest->deviationPercent, decimalSeparator) + ")";
-        separator = ", ";
-    }
-    return line;
-}
-
-// The second line: the nearest E24 pair with R; empty when it gives no finite response.
-std::string PairLine(double c1, double c2, double r, std::string_view decimalSeparator) {
-    const std::optional<StandardValue> e24c1 = NearestStandardValue(c1, ESeries::E24);
-    const std::optional<StandardValue> e24c2 = NearestStandardValue(c2, ESeries::E24);
-    if (!e24c1 || !e24c2 || !(r > 0) || !std::isfinite(r)) {
-        return {};
-    }
-    const StageResponse response = ResponseOfParts(e24c1->value, e24c2->value, r);
-    if (!std::isfinite(response.naturalHz) || !std::isfinite(response.damping) ||
-        !std::isfinite(response.cutoffHz)) {
-        return {};
-    }
-    const int digits = SeriesSignificantDigits(ESeries::E24);
-    return "Coppia E24 C1 = " + FormatCapacitance(e24c1->value, digits, decimalSeparator) +
-           ", C2 = " + FormatCapacitance(e24c2->value, digits, decimalSeparator) +
-           " con R = " + FormatSignificant(r, 5, decimalSeparator, true) +
-           " kohm: frequenza naturale f0 = " +
-           FormatSignificant(response.naturalHz, 5, decimalSeparator) +
-           " Hz, \u03B6 = " + FormatSignificant(response.damping, 4, decimalSeparator) +
-           ", ft = " + FormatSignificant(response.cutoffHz, 5, decimalSeparator) + " Hz";
-}
-
 } // namespace
 
 std::span<const int> SeriesDigits(ESeries series) {
@@ -226,6 +173,16 @@ std::string FormatSignificant(double value, int digits, std::string_view decimal
     return WithSeparator(text, decimalSeparator);
 }
 
+std::string FormatDeviation(double percent, std::string_view decimalSeparator) {
+    std::string text = ToChars(percent, std::chars_format::fixed, 2);
+    if (text.front() != '-') {
+        // One character, not a string: GCC 12 at -O3 sees a false overlap in the string's
+        // insert (-Wrestrict).
+        text.insert(text.begin(), '+');
+    }
+    return WithSeparator(text, decimalSeparator) + " %";
+}
+
 std::string FormatCapacitance(double nanofarad, int digits, std::string_view decimalSeparator) {
     if (!std::isfinite(nanofarad)) {
         return NonFinite(nanofarad) + " nF";
@@ -252,15 +209,21 @@ std::string FormatCapacitance(double nanofarad, int digits, std::string_view dec
     return Scientific(nanofarad / 1e9, digits, decimalSeparator, true) + " F";
 }
 
-DesignTooltips StandardValueTooltips(double c1, double c2, double r,
-                                     std::string_view decimalSeparator) {
-    const std::string pair = PairLine(c1, c2, r, decimalSeparator);
-    const auto tooltip = [&](double nanofarad) {
-        std::string text = SeriesLine(nanofarad, decimalSeparator);
-        if (!text.empty() && !pair.empty()) {
-            text += '\n' + pair;
-        }
-        return text;
-    };
-    return {tooltip(c1), tooltip(c2)};
+StandardDesign NearestStandardDesign(double c1, double c2, double r) {
+    StandardDesign design;
+    for (std::size_t i = 0; i < kSeriesOfDesign.size(); ++i) {
+        design.c1[i] = NearestStandardValue(c1, kSeriesOfDesign[i]);
+        design.c2[i] = NearestStandardValue(c2, kSeriesOfDesign[i]);
+    }
+    const std::optional<StandardValue>& e24c1 = design.c1[1];
+    const std::optional<StandardValue>& e24c2 = design.c2[1];
+    if (!e24c1 || !e24c2 || !(r > 0) || !std::isfinite(r)) {
+        return design;
+    }
+    const StageResponse response = ResponseOfParts(e24c1->value, e24c2->value, r);
+    if (std::isfinite(response.naturalHz) && std::isfinite(response.damping) &&
+        std::isfinite(response.cutoffHz)) {
+        design.e24Pair = response;
+    }
+    return design;
 }

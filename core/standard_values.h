@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "core/component_design.h"
 
 // Preferred values of components (IEC 60063): the capacitors that can be bought, and what the
 // designed stage becomes when it is built from them.
@@ -51,15 +54,21 @@ std::string FormatSignificant(double value, int digits, std::string_view decimal
 // "1,02 µF"); below 1 pF and from 1000 F on in F with an exponent.
 std::string FormatCapacitance(double nanofarad, int digits, std::string_view decimalSeparator);
 
-// The tooltips of the designed capacitors C1 (Label13) and C2 (Label19), given in nF, with R
-// in kohm. The first line of each lists its nearest E12, E24 and E96 values with their
-// deviations; the second line of both tells the natural frequency, the damping and the
-// cut-off of the nearest E24 pair with that R. A capacitor that is not finite and above 0, or
-// that has no value in one of the series, has an empty tooltip; the second line is left out
-// when the pair or R gives no finite response.
-struct DesignTooltips {
-    std::string c1;
-    std::string c2;
+// value in percent with two decimals, a sign and decimalSeparator: "+0,41 %", "-2,26 %".
+std::string FormatDeviation(double percent, std::string_view decimalSeparator);
+
+// The series a design is shown in, in this order.
+inline constexpr std::array<ESeries, 3> kSeriesOfDesign = {ESeries::E12, ESeries::E24,
+                                                           ESeries::E96};
+
+// What the preferred values make of a design of the capacitors c1 and c2 (nF) with R = R1 = R2
+// (kohm): for each capacitor its nearest value in each series of kSeriesOfDesign (nothing
+// where NearestStandardValue has none), and the response of the stage built from the nearest
+// E24 pair with that R (nothing without both E24 values, for R not finite and above 0, or when
+// the response is not finite).
+struct StandardDesign {
+    std::array<std::optional<StandardValue>, 3> c1;
+    std::array<std::optional<StandardValue>, 3> c2;
+    std::optional<StageResponse> e24Pair;
 };
-DesignTooltips StandardValueTooltips(double c1, double c2, double r,
-                                     std::string_view decimalSeparator);
+StandardDesign NearestStandardDesign(double c1, double c2, double r);

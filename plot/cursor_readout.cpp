@@ -6,20 +6,20 @@
 #include "core/numeric_text.h"
 
 double ReadoutFixedFrequency(int decadeCount, double x) {
-    return std::pow(10.0, static_cast<double>(decadeCount) * x / 10000);
+    return std::pow(10.0, static_cast<double>(decadeCount) * x / kReadoutDataUnits);
 }
 
 double ReadoutCustomFrequency(int decadeCount, int lowDecade, double x) {
-    return std::pow(10.0, static_cast<double>(decadeCount) * x / 10000 +
+    return std::pow(10.0, static_cast<double>(decadeCount) * x / kReadoutDataUnits +
                               static_cast<double>(lowDecade - 1));
 }
 
 double ReadoutModulus(double y, double maxMagnitude) {
-    return y * maxMagnitude / 10000;
+    return y * maxMagnitude / kReadoutDataUnits;
 }
 
 double ReadoutPhase(double y, double maxPhase) {
-    return ((y - 5000) * 1.25) * maxPhase / 5000;
+    return ((y - kReadoutZeroPhaseY) * kReadoutPhaseStretch) * maxPhase / kReadoutZeroPhaseY;
 }
 
 std::string_view ReadoutValuePrefix(int decadeCount, ReadoutMode mode) {
@@ -30,16 +30,15 @@ std::string_view ReadoutValuePrefix(int decadeCount, ReadoutMode mode) {
     return form7 ? "fase di Vo/Vi = " : "fase Vo/Vi = ";
 }
 
-ReadoutTexts CursorReadout(AnalysisState& state, SweepMemo& memo, int decadeCount, ReadoutMode mode,
-                           float x, float y, std::string_view decimalSeparator) {
+ReadoutTexts ReadoutAt(int decadeCount, bool customRange, int lowDecade, double maxMagnitude,
+                       double maxPhase, ReadoutMode mode, float x, float y,
+                       std::string_view decimalSeparator) {
     const double cursorX = x;
     const double cursorY = y;
-    const double frequency = state.CustomRange == 1
-                                 ? ReadoutCustomFrequency(decadeCount, state.LowDecade, cursorX)
-                                 : ReadoutFixedFrequency(decadeCount, cursorX);
-    memo.Run(state);
-    const double value = mode == ReadoutMode::Modulus ? ReadoutModulus(cursorY, state.MaxMagnitude)
-                                                      : ReadoutPhase(cursorY, state.MaxPhase);
+    const double frequency = customRange ? ReadoutCustomFrequency(decadeCount, lowDecade, cursorX)
+                                         : ReadoutFixedFrequency(decadeCount, cursorX);
+    const double value = mode == ReadoutMode::Modulus ? ReadoutModulus(cursorY, maxMagnitude)
+                                                      : ReadoutPhase(cursorY, maxPhase);
 
     ReadoutTexts texts;
     texts.frequency = FormatNumber(frequency, patterns::kTwoDecimals, decimalSeparator);
@@ -48,4 +47,11 @@ ReadoutTexts CursorReadout(AnalysisState& state, SweepMemo& memo, int decadeCoun
     texts.tooltip += ReadoutValuePrefix(decadeCount, mode);
     texts.tooltip += texts.value;
     return texts;
+}
+
+ReadoutTexts CursorReadout(AnalysisState& state, SweepCache& sweeps, int decadeCount,
+                           ReadoutMode mode, float x, float y, std::string_view decimalSeparator) {
+    const std::shared_ptr<const SweepResult> sweep = sweeps.SweepState(state);
+    return ReadoutAt(decadeCount, state.CustomRange == 1, state.LowDecade, sweep->MaxMagnitude,
+                     sweep->MaxPhase, mode, x, y, decimalSeparator);
 }

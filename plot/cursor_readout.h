@@ -6,11 +6,18 @@
 #include <string_view>
 
 #include "core/analysis_state.h"
-#include "core/frequency_sweep.h"
+#include "core/sweep_cache.h"
 
 // Read-out scale of Picture1: upper-left (0, 11000), lower-right (11000, 0), the plot scale
 // times 100. The data area is 0 to 10000 on both axes; one decade is 10000 / k units wide.
 inline constexpr double kReadoutScale = 11000;
+// The read-out units of the data area on both axes, 0 to 10000: the plot's 100 times 100.
+inline constexpr double kReadoutDataUnits = 10000;
+// y of the phase 0, halfway up the data area.
+inline constexpr double kReadoutZeroPhaseY = 5000;
+// The stretch of the phase read-out: the plot draws +MaxPhase at y = 9000, 4000 units above
+// the phase 0, and 4000 times 1.25 is the 5000 that the read-out divides by.
+inline constexpr double kReadoutPhaseStretch = 1.25;
 
 enum class ReadoutMode { Modulus, Phase };
 
@@ -35,10 +42,17 @@ double ReadoutPhase(double y, double maxPhase);
 // "|Vo/Vi| = " or "fase di Vo/Vi = " in Form7 (six decades).
 std::string_view ReadoutValuePrefix(int decadeCount, ReadoutMode mode);
 
-// Runs the sweep (through memo) and turns the cursor position x, y in the read-out scale of
-// the window of decadeCount decades into the frequency and the modulus or phase under it,
-// all with two decimals and decimalSeparator. The frequency follows the range of the last
-// plot command (CustomRange, LowDecade), not the window. The tooltip is
-// "f= " frequency " ; " prefix value. A value the sweep cannot give (NaN maxima) reads "n.d.".
-ReadoutTexts CursorReadout(AnalysisState& state, SweepMemo& memo, int decadeCount, ReadoutMode mode,
-                           float x, float y, std::string_view decimalSeparator);
+// The texts for the cursor at x, y in the read-out scale of the window of decadeCount
+// decades over a plot of the given range (customRange with lowDecade, or from 1 Hz), on the
+// full scales maxMagnitude and maxPhase: the frequency and the modulus or phase under it, both
+// with two decimals and decimalSeparator, and the tooltip "f= " frequency " ; " prefix value.
+// A NaN full scale reads "n.d.".
+ReadoutTexts ReadoutAt(int decadeCount, bool customRange, int lowDecade, double maxMagnitude,
+                       double maxPhase, ReadoutMode mode, float x, float y,
+                       std::string_view decimalSeparator);
+
+// The read-out of a cursor move: sweeps the circuit and N the state holds through sweeps into
+// the state (SweepCache::SweepState), then ReadoutAt on its maxima. The frequency follows the
+// range of the last plot command (CustomRange, LowDecade), not the window.
+ReadoutTexts CursorReadout(AnalysisState& state, SweepCache& sweeps, int decadeCount,
+                           ReadoutMode mode, float x, float y, std::string_view decimalSeparator);

@@ -33,19 +33,45 @@ double RangeStopHz(const PlotRecord& record) {
     return std::pow(10.0, first + record.DecadeCount);
 }
 
+bool OnSweepGrid(const PlotRecord& record) {
+    return record.DecadeCount == kSweepDecades && (!record.CustomRange || record.LowDecade == 1);
+}
+
+double PlotSampleFrequency(const PlotRecord& record, std::int32_t sample) {
+    return record.CustomRange
+               ? CustomSampleFrequency(sample, record.DecadeCount, record.SampleCount,
+                                       record.LowDecade)
+               : FixedSampleFrequency(sample, record.DecadeCount, record.SampleCount);
+}
+
+void EvaluatePlotSamples(const PlotRecord& record, std::vector<double>& magnitudes,
+                         std::vector<double>& phases) {
+    const auto size = static_cast<std::size_t>(record.SampleCount) + 3;
+    magnitudes.assign(size, 0.0);
+    phases.assign(size, 0.0);
+    EvaluateSamples(
+        record.circuit, size - 1,
+        [&record](std::size_t first, std::span<double> frequencies) {
+            for (std::size_t k = 0; k < frequencies.size(); ++k) {
+                frequencies[k] = PlotSampleFrequency(record, static_cast<std::int32_t>(first + k));
+            }
+        },
+        magnitudes.data(), phases.data());
+}
+
 std::vector<PlotSample> PlottedSamples(const PlotRecord& record) {
     std::vector<PlotSample> samples;
     const std::int32_t n = record.SampleCount;
     if (!HasSweepGrid(n)) {
         return samples;
     }
+    std::vector<double> magnitudes;
+    std::vector<double> phases;
+    EvaluatePlotSamples(record, magnitudes, phases);
     samples.reserve(static_cast<std::size_t>(n) + 2);
     for (std::int32_t i = 0; i <= n + 1; ++i) {
-        const double f = record.CustomRange
-                             ? CustomSampleFrequency(i, record.DecadeCount, n, record.LowDecade)
-                             : FixedSampleFrequency(i, record.DecadeCount, n);
-        const Response response = ComputeResponse(record.circuit, f);
-        samples.push_back({f, response.Magnitude, response.PhaseDeg});
+        const auto index = static_cast<std::size_t>(i);
+        samples.push_back({PlotSampleFrequency(record, i), magnitudes[index], phases[index]});
     }
     return samples;
 }
@@ -62,24 +88,4 @@ std::string SamplesCsv(std::span<const PlotSample> samples) {
         text += '\n';
     }
     return text;
-}
-
-bool HasPositiveValues(const Circuit& circuit) {
-    const double values[] = {circuit.R1, circuit.R2,  circuit.C1,
-                             circuit.C2, circuit.Avo, circuit.Fc};
-    for (const double value : values) {
-        if (!(value > 0) || !std::isfinite(value)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-int NetlistPointsPerDecade(const PlotRecord& record) {
-    if (!HasSweepGrid(record.SampleCount) || record.DecadeCount < 1) {
-        return 100;
-    }
-    const double perDecade =
-        std::round(static_cast<double>(record.SampleCount) / record.DecadeCount);
-    return static_cast<int>(std::clamp(perDecade, 10.0, 1000.0));
 }

@@ -30,6 +30,20 @@ PlotRecord RecordOf(const AnalysisState& state);
 double RangeStartHz(const PlotRecord& record);
 double RangeStopHz(const PlotRecord& record);
 
+// Whether the samples of a record lie on the sweep's grid: six decades from 1 Hz, where
+// sample i of both lies at 10^(6 i / N) Hz from the same expression.
+bool OnSweepGrid(const PlotRecord& record);
+
+// Frequency in Hz of plotted sample i of the record: FixedSampleFrequency, or for a custom
+// range CustomSampleFrequency from its LowDecade.
+double PlotSampleFrequency(const PlotRecord& record, std::int32_t sample);
+
+// The plotted samples 0 .. N + 1 of a record with a grid, evaluated at PlotSampleFrequency in
+// blocks over the threads (EvaluateSamples) into magnitudes and phases, N + 3 elements each,
+// the last 0, as the plot commands store them in PlotMagnitudes and PlotPhases.
+void EvaluatePlotSamples(const PlotRecord& record, std::vector<double>& magnitudes,
+                         std::vector<double>& phases);
+
 // One sample of the curves: where it was taken and what the plot drew of it.
 struct PlotSample {
     double frequencyHz = 0;
@@ -46,11 +60,3 @@ std::vector<PlotSample> PlottedSamples(const PlotRecord& record);
 // Hz, |Vo/Vi| and phase in degrees, each in the C locale with 17 significant digits (trailing
 // zeros dropped), which reads back as the same double; UTF-8, every line ended by "\n".
 std::string SamplesCsv(std::span<const PlotSample> samples);
-
-// Whether a netlist of the circuit describes a circuit a simulator can run: every component,
-// Avo and Fc finite and above 0.
-bool HasPositiveValues(const Circuit& circuit);
-
-// The points per decade of a netlist's sweep over the range of a record: as many as the plot
-// has samples in a decade (N / k, rounded), at least 10 and at most 1000; 100 without a grid.
-int NetlistPointsPerDecade(const PlotRecord& record);

@@ -56,22 +56,10 @@ double PhaseScale(double maxPhase) {
     return 40 / maxPhase;
 }
 
-double ModulusY(double magnitude, double maxMagnitude) {
-    return ModulusScale(maxMagnitude) * magnitude;
-}
-
-double PhaseY(double phaseDeg, double maxPhase) {
-    return PhaseScale(maxPhase) * phaseDeg + 50;
-}
-
 namespace {
 
-bool Inside(double value) {
-    return value >= kClipMin && value <= kClipMax;
-}
-
 bool Inside(const PlotLine& line) {
-    return Inside(line.x1) && Inside(line.y1) && Inside(line.x2) && Inside(line.y2);
+    return InsideClip(line.x1) && InsideClip(line.y1) && InsideClip(line.x2) && InsideClip(line.y2);
 }
 
 // The side of the clip rectangle where a clipped segment enters or leaves it.

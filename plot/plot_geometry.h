@@ -46,22 +46,32 @@ inline double SampleX(std::int32_t sample, std::int32_t sampleCount) {
     return (static_cast<double>(sample) / static_cast<double>(sampleCount)) * 100;
 }
 
-// Units per |Vo/Vi| and per degree: 100 / MaxMagnitude and 40 / MaxPhase.
-double ModulusScale(double maxMagnitude);
-double PhaseScale(double maxPhase);
+// Units per |Vo/Vi| and per degree: 100 / MaxMagnitude and 40 / MaxPhase. Functions of their
+// argument alone, so that a loop over the samples of a curve works each out once.
+[[gnu::const]] double ModulusScale(double maxMagnitude);
+[[gnu::const]] double PhaseScale(double maxPhase);
 
 // y of a modulus, (100 / MaxMagnitude) |Vo/Vi|: 0 at y = 0, MaxMagnitude at y = 100.
-double ModulusY(double magnitude, double maxMagnitude);
+inline double ModulusY(double magnitude, double maxMagnitude) {
+    return ModulusScale(maxMagnitude) * magnitude;
+}
 
 // y of a phase in degrees, (40 / MaxPhase) phase + 50: 0 degrees at y = 50, +MaxPhase at 90,
 // -MaxPhase at 10.
-double PhaseY(double phaseDeg, double maxPhase);
+inline double PhaseY(double phaseDeg, double maxPhase) {
+    return PhaseScale(maxPhase) * phaseDeg + 50;
+}
 
 // The rectangle that every drawn line is kept inside: the box (0 to 110 on both axes) and one
 // unit more on every side, so that nothing visible is lost and no far-off or non-finite
 // coordinate reaches the drawing layer.
 inline constexpr double kClipMin = -1;
 inline constexpr double kClipMax = 111;
+
+// Whether a coordinate lies within the clip rectangle's range, edges included.
+inline bool InsideClip(double value) {
+    return value >= kClipMin && value <= kClipMax;
+}
 
 // The part of a segment that lies within the clip rectangle, on the same straight line; both
 // of its ends lie on or inside the rectangle, even for an end astronomically far off.

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+struct PlotRecord; // plot/plot_data.h
+
 // What plotting needs of a plot window. plot/ draws and captions only through these
 // interfaces; ui/ implements them over widgets, and tests implement them as recorders.
 
@@ -33,6 +35,9 @@ public:
     // User scale from the upper-left corner (x1, y1) to the lower-right corner (x2, y2) of
     // the inner area.
     virtual void SetScale(double x1, double y1, double x2, double y2) = 0;
+    // What the plot about to be drawn is drawn from (circuit, N, range); a picture may keep it
+    // until it is cleared, so that the plot can be had again. By default it is passed over.
+    virtual void SetRecord(const PlotRecord& /*record*/) {}
     // Draws every line, solid and 1 pixel wide, into the persistent picture. The lines are
     // finite and lie within the box's extent (plot/ clips them first).
     virtual void DrawLines(std::span<const PlotLine> lines, LineColour colour) = 0;

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/frequency_sweep.h"
@@ -27,10 +29,6 @@ void DrawTicks(PlotPicture& picture, int decadeCount) {
     const std::vector<PlotLine> bottom = BottomTicks(decadeCount);
     ticks.insert(ticks.end(), bottom.begin(), bottom.end());
     picture.DrawLines(ticks, LineColour::Foreground);
-}
-
-bool InsideClip(double value) {
-    return value >= kClipMin && value <= kClipMax;
 }
 
 // The points of a curve on their way to the picture, in pieces of a bounded size: each piece
@@ -118,89 +116,94 @@ void DrawCurve(PlotPicture& picture, const std::vector<double>& samples, std::in
     pieces.Flush(false);
 }
 
-// The plotted samples: copied from the sweep where they lie on its grid, 10^(6 i / N) Hz
-// (sweepGrid), else evaluated at sampleFrequency(i, N).
-template <typename SampleFrequency>
-void PlotRange(AnalysisState& state, SweepMemo& memo, PlotPicture& picture, int decadeCount,
-               const Circuit& circuit, std::int32_t sampleCount, bool sweepGrid,
-               SampleFrequency sampleFrequency) {
+// Scale, record, ticks, and the curves through the samples of a record with a grid (null
+// without one) on the full scales of its sweep.
+void DrawRecord(PlotPicture& picture, const PlotRecord& record, const SweepResult& sweep,
+                const std::vector<double>* magnitudes, const std::vector<double>* phases) {
     picture.SetScale(kPlotScaleLeft, kPlotScaleTop, kPlotScaleRight, kPlotScaleBottom);
-    DrawTicks(picture, decadeCount);
-
-    const std::int32_t n = sampleCount;
-    if (!HasSweepGrid(n)) {
-        // N below 1 has no grid (N = 0 would divide 0 by 0), and N beyond the largest count
-        // the program serves is refused by the commands: no samples and no curves, only the
-        // ticks. The sweep still runs, so that the maxima say "no value".
-        state.PlotMagnitudes.clear();
-        state.PlotPhases.clear();
-        memo.Run(state);
+    picture.SetRecord(record);
+    DrawTicks(picture, record.DecadeCount);
+    if (magnitudes == nullptr || phases == nullptr) {
         return;
     }
-    memo.Run(state);
-    if (sweepGrid) {
-        // The same frequencies, from the same expression, give the same samples.
-        state.PlotMagnitudes = state.MagnitudeSamples;
-        state.PlotPhases = state.PhaseSamples;
-    } else {
-        const auto size = static_cast<std::size_t>(n) + 3;
-        state.PlotMagnitudes.assign(size, 0.0);
-        state.PlotPhases.assign(size, 0.0);
-        EvaluateSamples(
-            circuit, size - 1,
-            [n, &sampleFrequency](std::size_t first, std::span<double> frequencies) {
-                for (std::size_t k = 0; k < frequencies.size(); ++k) {
-                    frequencies[k] = sampleFrequency(static_cast<std::int32_t>(first + k), n);
-                }
-            },
-            state.PlotMagnitudes.data(), state.PlotPhases.data());
-    }
-
     // A full scale of 0 or one that is not a number (no sweep, a circuit without a value) has
     // no curve; each curve is left out on its own.
-    if (UsableFullScale(state.MaxMagnitude)) {
-        const double sm = ModulusScale(state.MaxMagnitude);
+    const std::int32_t n = record.SampleCount;
+    if (const double maxMagnitude = sweep.MaxMagnitude; UsableFullScale(maxMagnitude)) {
         DrawCurve(
-            picture, state.PlotMagnitudes, n, [sm](double magnitude) { return sm * magnitude; },
+            picture, *magnitudes, n,
+            [maxMagnitude](double magnitude) { return ModulusY(magnitude, maxMagnitude); },
             LineColour::Foreground);
     }
-    if (UsableFullScale(state.MaxPhase)) {
-        const double sp = PhaseScale(state.MaxPhase);
+    if (const double maxPhase = sweep.MaxPhase; UsableFullScale(maxPhase)) {
         DrawCurve(
-            picture, state.PlotPhases, n, [sp](double phase) { return sp * phase + 50; },
+            picture, *phases, n, [maxPhase](double phase) { return PhaseY(phase, maxPhase); },
             LineColour::Red);
     }
 }
 
+// The command's part of a plot: the sweep and the plotted samples stored into the state, then
+// the drawing of the state's record over the fixed or the custom range. N below 1 has no grid
+// (N = 0 would divide 0 by 0), and N beyond the largest count the program serves is refused
+// by the commands: no samples and no curves, only the ticks. The sweep still runs, so that
+// the maxima say "no value".
+void PlotState(AnalysisState& state, SweepCache& sweeps, PlotPicture& picture, bool customRange) {
+    PlotRecord record = RecordOf(state);
+    record.CustomRange = customRange;
+    const std::shared_ptr<const SweepResult> sweep = sweeps.SweepState(state);
+    if (!HasSweepGrid(record.SampleCount)) {
+        state.PlotMagnitudes.clear();
+        state.PlotPhases.clear();
+        DrawRecord(picture, record, *sweep, nullptr, nullptr);
+        return;
+    }
+    if (OnSweepGrid(record)) {
+        // The same frequencies, from the same expression, give the same samples.
+        state.PlotMagnitudes = sweep->MagnitudeSamples;
+        state.PlotPhases = sweep->PhaseSamples;
+    } else {
+        EvaluatePlotSamples(record, state.PlotMagnitudes, state.PlotPhases);
+    }
+    DrawRecord(picture, record, *sweep, &state.PlotMagnitudes, &state.PlotPhases);
+}
+
 } // namespace
 
-void PlotFixedRange(AnalysisState& state, SweepMemo& memo, PlotWindowSet& windows,
-                    const Circuit& circuit, std::int32_t sampleCount) {
+void DrawPlot(PlotPicture& picture, const PlotRecord& record, SweepCache& sweeps) {
+    if (!HasWindow(record.DecadeCount)) {
+        return;
+    }
+    const std::shared_ptr<const SweepResult> sweep = sweeps.Get(record.circuit, record.SampleCount);
+    if (!HasSweepGrid(record.SampleCount)) {
+        DrawRecord(picture, record, *sweep, nullptr, nullptr);
+    } else if (OnSweepGrid(record)) {
+        DrawRecord(picture, record, *sweep, &sweep->MagnitudeSamples, &sweep->PhaseSamples);
+    } else {
+        std::vector<double> magnitudes;
+        std::vector<double> phases;
+        EvaluatePlotSamples(record, magnitudes, phases);
+        DrawRecord(picture, record, *sweep, &magnitudes, &phases);
+    }
+}
+
+void PlotFixedRange(AnalysisState& state, SweepCache& sweeps, PlotWindowSet& windows) {
     const int k = state.DecadeCount;
     if (!HasWindow(k)) {
         return; // no window shows this many decades
     }
     PlotWindowSurface& window = windows.Window(k);
     window.Show();
-    // FixedSampleFrequency(i, 6, N) is the sweep's 10^(6 i / N).
-    PlotRange(state, memo, window.Picture(), k, circuit, sampleCount, k == kSweepDecades,
-              [k](std::int32_t i, std::int32_t n) { return FixedSampleFrequency(i, k, n); });
+    PlotState(state, sweeps, window.Picture(), false);
 }
 
-void PlotCustomRange(AnalysisState& state, SweepMemo& memo, PlotWindowSet& windows,
-                     const Circuit& circuit, std::int32_t sampleCount) {
+void PlotCustomRange(AnalysisState& state, SweepCache& sweeps, PlotWindowSet& windows) {
     state.DecadeCount = static_cast<std::int16_t>(state.HighDecade - state.LowDecade);
     const int k = state.DecadeCount;
     if (!HasWindow(k)) {
         return; // the command plots only LowDecade < HighDecade within 1 Hz to 1 MHz
     }
-    const int lowDecade = state.LowDecade;
     PlotWindowSurface& window = windows.Window(k);
     window.Picture().Clear();
     window.Show();
-    // From 1 Hz over six decades the exponent is 0 + 6 i / N, the sweep's 6 i / N exactly.
-    PlotRange(state, memo, window.Picture(), k, circuit, sampleCount,
-              k == kSweepDecades && lowDecade == 1, [k, lowDecade](std::int32_t i, std::int32_t n) {
-                  return CustomSampleFrequency(i, k, n, lowDecade);
-              });
+    PlotState(state, sweeps, window.Picture(), true);
 }

@@ -13,10 +13,12 @@
 #include "core/component_design.h"
 #include "core/frequency_sweep.h"
 #include "core/standard_values.h"
+#include "core/sweep_cache.h"
 #include "core/transfer_function.h"
 #include "plot/axis_labels.h"
 #include "plot/plot_surface.h"
 #include "plot/response_plot.h"
+#include "ui/design_tooltips.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
@@ -166,7 +168,7 @@ struct TextBoxRow {
     const char* name;
     int left;
     int top;
-    const char* text; // the text at start
+    const char* text; // the text at start, and what "Valori esempio" puts back
     const char* accessibleName;
 };
 
@@ -262,12 +264,11 @@ QFont FontOf(const FontStyle& style) {
 
 } // namespace
 
-Form1::Form1(AnalysisState& state, PlotWindowSet* plotWindows, SweepMemo* memo, QWidget* parent)
+Form1::Form1(AnalysisState& state, SweepCache& sweeps, PlotWindowSet* plotWindows, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
+    , m_sweeps(sweeps)
     , m_plotWindows(plotWindows)
-    , m_ownMemo(memo ? nullptr : std::make_unique<SweepMemo>())
-    , m_memo(memo ? *memo : *m_ownMemo)
     , m_show(forms::MessageBoxFunction(this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Passa basso con retroazione positiva e guadagno unitario"));
@@ -359,7 +360,10 @@ void Form1::buildLayout() {
             setTabOrder(previous, control);
         previous = control;
     }
+    findControls();
+}
 
+void Form1::findControls() {
     const auto find = [this]<typename T>(T*& control, const char* name) {
         control = findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
         Q_ASSERT(control);
@@ -482,13 +486,12 @@ void Form1::clearFields() {
 }
 
 void Form1::putExampleValues() {
-    m_text1->setText(QStringLiteral("0.707106781"));
-    m_text2->setText(QStringLiteral("1000"));
-    m_text4->setText(QStringLiteral("10"));
-    m_text11->setText(QStringLiteral("200000"));
-    m_text12->setText(QStringLiteral("3"));
-    m_text14->setText(QStringLiteral("1000"));
-    m_text15->setText(QStringLiteral("1000"));
+    // The example values are the texts at start; the boxes that start empty keep their text.
+    for (const TextBoxRow& row : kTextBoxes) {
+        if (*row.text != '\0')
+            findChild<QLineEdit*>(QString::fromLatin1(row.name), Qt::FindDirectChildrenOnly)
+                ->setText(QString::fromUtf8(row.text));
+    }
 }
 
 void Form1::insertDesignResults() {
@@ -529,7 +532,7 @@ bool Form1::readVerificationInputs(bool withFrequency) {
         return false;
     }
     m_state.SampleCount = sampleCount;
-    if (m_state.SampleCount < 100)
+    if (m_state.SampleCount < kFewSamples)
         showStoredMessage(messages::kSmallN); // a warning only: the command goes on
     return true;
 }
@@ -543,7 +546,7 @@ void Form1::calculateResponse() {
     m_label35->setText(formatted(m_state.Magnitude, patterns::kTwoDecimals));
     m_label44->setText(formatted(m_state.PhaseDeg, patterns::kTwoDecimals));
     // N of 0 or below has no sweep grid: the largest modulus is NaN and shows as "n.d.".
-    m_memo.Run(m_state);
+    m_sweeps.SweepState(m_state);
     m_label50->setText(formatted(m_state.MaxMagnitude, patterns::kOneDecimal));
 }
 
@@ -561,7 +564,7 @@ void Form1::runFixedRangePlot() {
     m_state.DecadeCount = static_cast<std::int16_t>(decadeCount);
     if (!readVerificationInputs(false) || !m_plotWindows)
         return;
-    PlotFixedRange(m_state, m_memo, *m_plotWindows, CircuitOf(m_state), m_state.SampleCount);
+    PlotFixedRange(m_state, m_sweeps, *m_plotWindows);
     LabelFixedAxes(m_state, *m_plotWindows, forms::DecimalSeparator());
 }
 
@@ -596,6 +599,6 @@ void Form1::runCustomRangePlot() {
     }
     if (!readVerificationInputs(false) || !m_plotWindows)
         return;
-    PlotCustomRange(m_state, m_memo, *m_plotWindows, CircuitOf(m_state), m_state.SampleCount);
+    PlotCustomRange(m_state, m_sweeps, *m_plotWindows);
     LabelCustomAxes(m_state, *m_plotWindows, forms::DecimalSeparator());
 }

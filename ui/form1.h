@@ -11,23 +11,22 @@
 #include "core/numeric_text.h"
 
 class PlotWindowSet;
-class SweepMemo;
+class SweepCache;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 
 // The main window: the design inputs and results, the verification inputs and results, and
-// the two plot commands. It works on the one AnalysisState of the program and discards
-// itself when it is closed ("Esci" or the title bar).
+// the two plot commands. It works on the program's AnalysisState, sweeps through the cache
+// beside it, and discards itself when it is closed ("Esci" or the title bar).
 class Form1 : public QWidget {
     Q_OBJECT
 public:
-    // state outlives the window. plotWindows may be null while there are no plot windows;
-    // the plot commands then draw nothing. memo is the memo of the sweep that the plot
-    // windows' read-out uses, so that the commands' sweeps serve the read-out too; without
-    // one (null) the window keeps a memo of its own. Both outlive the window.
-    Form1(AnalysisState& state, PlotWindowSet* plotWindows, SweepMemo* memo = nullptr,
+    // state and sweeps outlive the window; sweeps is the cache the plot windows' read-out
+    // uses too, so that the commands' sweeps serve the read-out. plotWindows may be null while
+    // there are no plot windows; the plot commands then draw nothing.
+    Form1(AnalysisState& state, SweepCache& sweeps, PlotWindowSet* plotWindows,
           QWidget* parent = nullptr);
     ~Form1() override;
 
@@ -37,9 +36,13 @@ public:
     // The verification inputs: checks C1, R1, R2, Avo, fc, C2, (f, when withFrequency) and N
     // in this order, stores R1, R2, C1, C2 and Avo, refuses a zero Avo, stores Fc, refuses a
     // zero Fc, stores Freq (when withFrequency), refuses an N above kMaxSampleCount, stores
-    // SampleCount and warns when it is below 100. Returns whether the command may go on; a
-    // refusal has shown exactly one message and left behind what was stored before it.
+    // SampleCount and warns when it is below kFewSamples. Returns whether the command may go
+    // on; a refusal has shown exactly one message and left behind what was stored before it.
     bool readVerificationInputs(bool withFrequency);
+
+    // Below this many sample steps the verification and the plot commands warn that N is
+    // small, and go on.
+    static constexpr std::int32_t kFewSamples = 100;
 
     // "Grafico modulo e fase" in the frame of the fixed ranges (Command5) and in the frame of
     // the custom range (Command8).
@@ -48,6 +51,8 @@ public:
 
 private:
     void buildLayout();
+    // Points the members at the controls the commands read and write.
+    void findControls();
     void connectCommands();
 
     // The Click handlers of the buttons.
@@ -67,9 +72,8 @@ private:
     static double numberOf(const QLineEdit* box);
 
     AnalysisState& m_state;
+    SweepCache& m_sweeps;
     PlotWindowSet* m_plotWindows;
-    std::unique_ptr<SweepMemo> m_ownMemo; // only without a memo from the caller
-    SweepMemo& m_memo;
     ShowMessage m_show;
 
     // The controls the commands read and write, by their names in the layout.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/analysis_state.h"
+#include "core/sweep_cache.h"
 #include "ui/application.h"
 #include "ui/form1.h"
 #include "ui/plot_windows.h"
@@ -35,16 +36,17 @@ int main(int argc, char* argv[]) {
         command.action != app::CommandLine::Action::Run)
         return Report(command);
 
-    // The one record of the run; it outlives every window.
+    // The record of the run and the cache of its sweeps; both outlive every window.
     AnalysisState state;
+    SweepCache sweeps;
     // Form2 ... Form7, each created hidden when a plot command first needs it.
-    PlotWindows plotWindows(state);
+    PlotWindows plotWindows(state, sweeps);
 
     // "Esci" and the title bar discard Form1 (it deletes itself on close); open plot windows
     // stay. The program ends when the last visible window has closed
     // (QApplication::quitOnLastWindowClosed, left on): plot windows that are still shown keep
     // it running, those hidden by "Chiudi" never do.
-    auto* form1 = new Form1(state, &plotWindows, &plotWindows.memo());
+    auto* form1 = new Form1(state, sweeps, &plotWindows);
     form1->show();
     return QApplication::exec();
 }

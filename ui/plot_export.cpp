@@ -11,11 +11,9 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
-#include "core/analysis_state.h"
-#include "core/frequency_sweep.h"
-#include "core/transfer_function.h"
 #include "plot/response_plot.h"
 #include "ui/forms/picture_box.h"
+#include "ui/plot_colours.h"
 
 namespace {
 
@@ -91,31 +89,6 @@ private:
     forms::UserScale m_scale{0, 0, 1, 1, QSizeF(1, 1)};
 };
 
-// The captions are not part of the picture.
-class NoCaptions final : public CaptionStrip {
-public:
-    void SetScale(double, double, double, double) override {}
-    void SetCaption(std::string_view, const std::string&) override {}
-    void SetLeft(std::string_view, float) override {}
-    void SetTop(std::string_view, float) override {}
-};
-
-// Every window of this set is the one vector picture.
-class VectorWindows final : public PlotWindowSet, public PlotWindowSurface {
-public:
-    explicit VectorWindows(VectorPicture& picture)
-        : m_picture(picture) {}
-    PlotWindowSurface& Window(int) override { return *this; }
-    PlotPicture& Picture() override { return m_picture; }
-    CaptionStrip& LevelStrip() override { return m_captions; }
-    CaptionStrip& FrequencyStrip() override { return m_captions; }
-    void Show() override {}
-
-private:
-    VectorPicture& m_picture;
-    NoCaptions m_captions;
-};
-
 } // namespace
 
 QString WriteWholeFile(const QString& path, const QByteArray& contents) {
@@ -140,10 +113,6 @@ QString WriteFailureMessage(const QString& path, const QString& reason) {
         .arg(QDir::toNativeSeparators(path), reason);
 }
 
-QColor PlotLineColour(LineColour colour) {
-    return colour == LineColour::Red ? QColor(255, 0, 0) : QColor(Qt::black);
-}
-
 QByteArray PngOf(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -153,7 +122,7 @@ QByteArray PngOf(const QImage& image) {
     return bytes;
 }
 
-QByteArray PlotSvg(const PlotRecord& record, QSize size) {
+QByteArray PlotSvg(const PlotRecord& record, QSize size, SweepCache& sweeps) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -164,25 +133,10 @@ QByteArray PlotSvg(const PlotRecord& record, QSize size) {
     generator.setResolution(96); // one pixel of the picture is 1/96 inch, as on a standard screen
     generator.setTitle(QStringLiteral("modulo e fase di Vo/Vi"));
 
-    // A state of its own, so that the program's samples, maxima and read-out stay as they are.
-    AnalysisState state;
-    StoreCircuit(state, record.circuit);
-    state.SampleCount = record.SampleCount;
-    state.DecadeCount = static_cast<std::int16_t>(record.DecadeCount);
-    state.CustomRange = record.CustomRange ? 1 : 0;
-    state.LowDecade = static_cast<std::int16_t>(record.LowDecade);
-    state.HighDecade = static_cast<std::int16_t>(record.HighDecade);
-
     QPainter painter(&generator);
     VectorPicture picture(painter, size);
-    VectorWindows windows(picture);
     picture.Clear();
-    SweepMemo memo;
-    if (record.CustomRange) {
-        PlotCustomRange(state, memo, windows, record.circuit, state.SampleCount);
-    } else {
-        PlotFixedRange(state, memo, windows, record.circuit, state.SampleCount);
-    }
+    DrawPlot(picture, record, sweeps);
     painter.end();
     return bytes;
 }

@@ -2,12 +2,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QColor>
 #include <QSize>
 #include <QString>
 
+#include "core/sweep_cache.h"
 #include "plot/plot_data.h"
-#include "plot/plot_surface.h"
 
 class QImage;
 class QWidget;
@@ -23,13 +22,10 @@ QString WriteWholeFile(const QString& path, const QByteArray& contents);
 // The message for a file that could not be written: the file and the reason.
 QString WriteFailureMessage(const QString& path, const QString& reason);
 
-// The colour of a plot line as the plot windows draw it.
-QColor PlotLineColour(LineColour colour);
-
 // image as PNG, at its own pixels (device pixels of the screen it was drawn for).
 QByteArray PngOf(const QImage& image);
 
-// The plot of record drawn again as an SVG of size pixels (the inner area of Picture1): the
-// same ticks and curves from the same plot procedures, each batch of lines a path, the curves
-// unbroken paths through their samples. The state of the program is not touched.
-QByteArray PlotSvg(const PlotRecord& record, QSize size);
+// The plot of record drawn again as an SVG of size pixels (the inner area of Picture1) by
+// DrawPlot, on the sweep that sweeps gives for its circuit and N: the same ticks and curves,
+// each batch of lines a path, the curves unbroken paths through their samples.
+QByteArray PlotSvg(const PlotRecord& record, QSize size, SweepCache& sweeps);

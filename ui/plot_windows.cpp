@@ -3,8 +3,9 @@
 
 #include <algorithm>
 
-PlotWindows::PlotWindows(AnalysisState& state)
-    : m_state(state) {}
+PlotWindows::PlotWindows(AnalysisState& state, SweepCache& sweeps)
+    : m_state(state)
+    , m_sweeps(sweeps) {}
 
 PlotWindows::~PlotWindows() {
     for (QPointer<PlotForm>& window : m_forms) {
@@ -23,7 +24,7 @@ PlotForm& PlotWindows::form(int decadeCount) {
     const auto index = static_cast<std::size_t>(std::clamp(decadeCount, 1, kSweepDecades) - 1);
     QPointer<PlotForm>& slot = m_forms[index];
     if (slot.isNull()) {
-        auto* window = new PlotForm(static_cast<int>(index) + 1, m_state, m_memo);
+        auto* window = new PlotForm(static_cast<int>(index) + 1, m_state, m_sweeps);
         QObject::connect(window, &PlotForm::discarded, window, [this, index, window] {
             // A window already discarded may be closed again before it is deleted; by then
             // its place may hold the window that replaced it.

@@ -8,17 +8,18 @@
 
 #include "core/analysis_state.h"
 #include "core/frequency_sweep.h"
+#include "core/sweep_cache.h"
 #include "plot/plot_surface.h"
 #include "ui/plot_form.h"
 
 // The six plot windows Form2 (1 decade) to Form7 (6 decades). A window is created in its
 // start state, hidden, when it is first referred to; closing it from its title bar discards
-// it, and the next reference creates it afresh. All windows share the one analysis state and
-// one memo of the read-out's sweep.
+// it, and the next reference creates it afresh. All windows share the program's analysis state
+// and the cache of its sweeps.
 class PlotWindows : public PlotWindowSet {
 public:
-    // state must outlive this object.
-    explicit PlotWindows(AnalysisState& state);
+    // state and sweeps must outlive this object.
+    PlotWindows(AnalysisState& state, SweepCache& sweeps);
     ~PlotWindows() override;
     PlotWindows(const PlotWindows&) = delete;
     PlotWindows& operator=(const PlotWindows&) = delete;
@@ -30,11 +31,9 @@ public:
     // The window of decadeCount decades if it exists (not yet discarded), else nullptr.
     PlotForm* existing(int decadeCount) const;
 
-    SweepMemo& memo() { return m_memo; }
-
 private:
     AnalysisState& m_state;
-    SweepMemo m_memo;
+    SweepCache& m_sweeps;
     std::array<QPointer<PlotForm>, kSweepDecades> m_forms;
     // Windows closed from their title bars that Qt has not deleted yet.
     std::vector<QPointer<PlotForm>> m_discarded;

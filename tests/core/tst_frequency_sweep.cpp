@@ -10,6 +10,7 @@
 
 #include "core/analysis_state.h"
 #include "core/frequency_sweep.h"
+#include "core/sweep_cache.h"
 #include "core/transfer_function.h"
 #include "tests/support/double_compare.h"
 #include "tests/support/example_circuit.h"
@@ -28,7 +29,7 @@ double ResponseAt(double f, const AnalysisState& circuit, double Response::*resu
     return ComputeResponse(CircuitOf(circuit), f).*result;
 }
 
-// Everything of a sweep that the user can see, compared exactly: the memo must give the very
+// Everything of a sweep that the user can see, compared exactly: the cache must give the very
 // numbers of a fresh sweep.
 void CompareVisibleResults(const AnalysisState& actual, const AnalysisState& expected) {
     COMPARE_DOUBLE(actual.MaxMagnitude, expected.MaxMagnitude, 0);
@@ -53,10 +54,10 @@ private slots:
     void sweepWithoutAmplifierValue();
     void noGrid_data();
     void noGrid();
-    void memoMatchesFreshSweep_data();
-    void memoMatchesFreshSweep();
-    void memoSkipsUnchangedSweep();
-    void memoAcrossMissingGrid();
+    void cacheMatchesFreshSweep_data();
+    void cacheMatchesFreshSweep();
+    void cacheSkipsUnchangedSweep();
+    void cacheAcrossMissingGrid();
     void blockedMaximumIsTheFold_data();
     void blockedMaximumIsTheFold();
 };
@@ -227,7 +228,7 @@ void TestFrequencySweep::noGrid() {
 enum class ChangedInput { Nothing, R1, R2, C1, C2, Avo, Fc, SampleCount, AvoToZero };
 Q_DECLARE_METATYPE(ChangedInput)
 
-void TestFrequencySweep::memoMatchesFreshSweep_data() {
+void TestFrequencySweep::cacheMatchesFreshSweep_data() {
     QTest::addColumn<ChangedInput>("change");
     QTest::newRow("nothing changed") << ChangedInput::Nothing;
     QTest::newRow("R1") << ChangedInput::R1;
@@ -241,13 +242,13 @@ void TestFrequencySweep::memoMatchesFreshSweep_data() {
 }
 
 // Between two read-outs a command evaluates other frequencies (and so moves Freq, Magnitude
-// and PhaseDeg) and may store new inputs; the memo must then leave what a fresh sweep leaves.
-void TestFrequencySweep::memoMatchesFreshSweep() {
+// and PhaseDeg) and may store new inputs; the cache must then leave what a fresh sweep leaves.
+void TestFrequencySweep::cacheMatchesFreshSweep() {
     QFETCH(ChangedInput, change);
     AnalysisState state;
     StoreExampleCircuit(state, 100);
-    SweepMemo memo;
-    memo.Run(state);
+    SweepCache sweeps;
+    sweeps.SweepState(state);
 
     state.Freq = 1000; // as the verification command evaluates the frequency typed
     const Response response = ComputeResponse(CircuitOf(state), state.Freq);
@@ -281,7 +282,7 @@ void TestFrequencySweep::memoMatchesFreshSweep() {
         state.Avo = 0;
         break;
     }
-    memo.Run(state);
+    sweeps.SweepState(state);
 
     AnalysisState fresh;
     CopyInputs(state, fresh);
@@ -290,45 +291,45 @@ void TestFrequencySweep::memoMatchesFreshSweep() {
 }
 
 // A read-out with unchanged inputs costs no sweep; a changed input or Invalidate does.
-void TestFrequencySweep::memoSkipsUnchangedSweep() {
+void TestFrequencySweep::cacheSkipsUnchangedSweep() {
     AnalysisState state;
     StoreExampleCircuit(state, 100);
-    SweepMemo memo;
-    memo.Run(state);
+    SweepCache sweeps;
+    sweeps.SweepState(state);
 
     // Only a sweep writes the sample arrays, so a mark in them shows whether one ran.
     constexpr double kMark = -1;
     state.MagnitudeSamples[1] = kMark;
-    memo.Run(state);
+    sweeps.SweepState(state);
     COMPARE_DOUBLE(state.MagnitudeSamples[1], kMark, 0);
 
-    memo.Invalidate();
-    memo.Run(state);
+    sweeps.Clear();
+    sweeps.SweepState(state);
     QVERIFY(state.MagnitudeSamples[1] != kMark);
 
     state.MagnitudeSamples[1] = kMark;
     state.C2 = 10e-9;
-    memo.Run(state);
+    sweeps.SweepState(state);
     QVERIFY(state.MagnitudeSamples[1] != kMark);
 }
 
-// A count without a grid in between: the memo neither restores maxima that the missing grid
+// A count without a grid in between: the cache neither restores maxima that the missing grid
 // voided nor keeps them once the grid is back.
-void TestFrequencySweep::memoAcrossMissingGrid() {
+void TestFrequencySweep::cacheAcrossMissingGrid() {
     AnalysisState state;
     StoreExampleCircuit(state, 100);
-    SweepMemo memo;
-    memo.Run(state);
+    SweepCache sweeps;
+    sweeps.SweepState(state);
 
     state.SampleCount = 0;
-    memo.Run(state);
+    sweeps.SweepState(state);
     QVERIFY(std::isnan(state.MaxMagnitude));
     QVERIFY(state.MagnitudeSamples.empty());
-    memo.Run(state);
+    sweeps.SweepState(state);
     QVERIFY(std::isnan(state.MaxPhase));
 
     state.SampleCount = 100;
-    memo.Run(state);
+    sweeps.SweepState(state);
     AnalysisState fresh;
     CopyInputs(state, fresh);
     SweepResponse(fresh);

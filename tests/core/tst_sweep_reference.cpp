@@ -9,6 +9,7 @@
 
 #include "core/analysis_state.h"
 #include "core/frequency_sweep.h"
+#include "core/sweep_cache.h"
 #include "core/transfer_function.h"
 #include "sweep_reference_data.h"
 
@@ -59,6 +60,8 @@ private slots:
     void cleanup() { SetSweepThreads(0); }
     void recordedSweeps_data();
     void recordedSweeps();
+    void recordedSweepsAsValues_data() { recordedSweeps_data(); }
+    void recordedSweepsAsValues();
 };
 
 void TestSweepReference::recordedSweeps_data() {
@@ -105,6 +108,35 @@ void TestSweepReference::recordedSweeps() {
     QCOMPARE(state.PhaseSamples.size(), size);
     QCOMPARE(HashOf(state.MagnitudeSamples), reference.magnitudeHash);
     QCOMPARE(HashOf(state.PhaseSamples), reference.phaseHash);
+}
+
+// The pure sweep gives the recorded bits as a value, and so does the cache, on a miss and on
+// the hit that follows it.
+void TestSweepReference::recordedSweepsAsValues() {
+    QFETCH(int, row);
+    QFETCH(int, threads);
+    SetSweepThreads(threads);
+    const SweepReference& reference = kSweepReferences[row];
+    const Circuit circuit{reference.R1, reference.R2,  reference.C1,
+                          reference.C2, reference.Avo, reference.Fc};
+    const SweepResult pure = Sweep(circuit, reference.sampleCount);
+    SweepCache sweeps;
+    const std::shared_ptr<const SweepResult> missed = sweeps.Get(circuit, reference.sampleCount);
+    const std::shared_ptr<const SweepResult> hit = sweeps.Get(circuit, reference.sampleCount);
+    QCOMPARE(hit.get(), missed.get());
+
+    for (const SweepResult* result : {&pure, missed.get()}) {
+        QCOMPARE(result->SampleCount, reference.sampleCount);
+        COMPARE_BITS(result->MaxMagnitude, reference.maxMagnitude);
+        COMPARE_BITS(result->MaxPhase, reference.maxPhase);
+        if (HasSweepGrid(reference.sampleCount)) {
+            COMPARE_BITS(result->Freq, reference.freq);
+            COMPARE_BITS(result->Magnitude, reference.magnitude);
+            COMPARE_BITS(result->PhaseDeg, reference.phaseDeg);
+        }
+        QCOMPARE(HashOf(result->MagnitudeSamples), reference.magnitudeHash);
+        QCOMPARE(HashOf(result->PhaseSamples), reference.phaseHash);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestSweepReference)

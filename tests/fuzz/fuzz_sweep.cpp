@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// SweepResponse and SweepMemo: no exception; every sample equals a fresh evaluation at its
+// SweepResponse and the sweep cache: no exception; every sample equals a fresh evaluation at its
 // frequency 10^(6 i / N); the maxima are the largest of samples 0 to N; a refused N empties
 // both arrays, makes both maxima NaN and leaves the last evaluation alone; and whatever the
-// memo gives after a change of the inputs (or none) equals a fresh sweep, bit for bit.
+// cache gives after a change of the inputs (or none) equals a fresh sweep, bit for bit.
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +12,7 @@
 
 #include "core/analysis_state.h"
 #include "core/frequency_sweep.h"
+#include "core/sweep_cache.h"
 #include "core/transfer_function.h"
 #include "fuzz_check.h"
 #include "fuzz_circuit.h"
@@ -132,16 +133,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         CheckFreshSweep(first, firstN);
 
-        SweepMemo memo;
+        SweepCache sweeps;
         AnalysisState state;
         SetCircuit(state, first, firstN);
-        memo.Run(state);
+        sweeps.SweepState(state);
         // The program evaluates single frequencies into the same state between sweeps.
         state.Freq = 77;
         state.Magnitude = 0.5;
         state.PhaseDeg = 45;
         SetCircuit(state, second, secondN);
-        memo.Run(state);
+        sweeps.SweepState(state);
 
         AnalysisState fresh;
         SetCircuit(fresh, second, secondN);
@@ -150,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fresh.PhaseDeg = 45;
         SweepResponse(fresh);
         FUZZ_CHECK(SameVisible(state, fresh),
-                   "memo after N %d then N %d differs from a fresh sweep", firstN, secondN);
+                   "cache after N %d then N %d differs from a fresh sweep", firstN, secondN);
     } catch (const std::exception& error) {
         FUZZ_CHECK(false, "exception: %s", error.what());
     } catch (...) {

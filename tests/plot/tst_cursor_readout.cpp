@@ -127,10 +127,10 @@ void TestCursorReadout::frequency() {
     StoreExampleCircuit(state);
     state.CustomRange = static_cast<std::int16_t>(customRange);
     state.LowDecade = static_cast<std::int16_t>(lowDecade);
-    SweepMemo memo;
+    SweepCache sweeps;
     for (const ReadoutMode mode : {ReadoutMode::Modulus, ReadoutMode::Phase}) {
         const ReadoutTexts texts =
-            CursorReadout(state, memo, decadeCount, mode, x, 5000.0f, separator);
+            CursorReadout(state, sweeps, decadeCount, mode, x, 5000.0f, separator);
         QCOMPARE(texts.frequency, expected);
         QCOMPARE(texts.tooltip.substr(0, 3 + expected.size() + 3), "f= " + expected + " ; ");
     }
@@ -168,8 +168,8 @@ void TestCursorReadout::value() {
 
     AnalysisState state;
     StoreExampleCircuit(state);
-    SweepMemo memo;
-    const ReadoutTexts texts = CursorReadout(state, memo, 4, mode, 5000.0f, y, separator);
+    SweepCache sweeps;
+    const ReadoutTexts texts = CursorReadout(state, sweeps, 4, mode, 5000.0f, y, separator);
     QCOMPARE(texts.value, expected);
     QVERIFY(texts.tooltip.ends_with(" = " + expected) || texts.tooltip.ends_with("= " + expected));
     // The read-out leaves the state as the sweep leaves it.
@@ -221,8 +221,9 @@ void TestCursorReadout::tooltip() {
 
     AnalysisState state;
     StoreExampleCircuit(state);
-    SweepMemo memo;
-    const ReadoutTexts texts = CursorReadout(state, memo, decadeCount, mode, 5000.0f, y, separator);
+    SweepCache sweeps;
+    const ReadoutTexts texts =
+        CursorReadout(state, sweeps, decadeCount, mode, 5000.0f, y, separator);
     QCOMPARE(texts.frequency, frequency);
     QCOMPARE(texts.value, value);
     QCOMPARE(texts.tooltip, expected);
@@ -234,9 +235,9 @@ void TestCursorReadout::followsTheState() {
     // grid gives none either. The frequency never depends on the sweep.
     AnalysisState state;
     StoreExampleCircuit(state);
-    SweepMemo memo;
+    SweepCache sweeps;
     const auto read = [&] {
-        return CursorReadout(state, memo, 6, ReadoutMode::Modulus, 5000.0f, 5000.0f, ".");
+        return CursorReadout(state, sweeps, 6, ReadoutMode::Modulus, 5000.0f, 5000.0f, ".");
     };
     QCOMPARE(read().value, std::string("0.50"));
     QCOMPARE(read().value, std::string("0.50")); // unchanged inputs, same texts
@@ -309,11 +310,11 @@ void TestCursorReadout::openCases() {
     state.Avo = Avo;
     state.Fc = Fc;
     state.SampleCount = sampleCount;
-    SweepMemo memo;
+    SweepCache sweeps;
     const std::pair<ReadoutMode, std::string> cases[] = {{ReadoutMode::Modulus, modulus},
                                                          {ReadoutMode::Phase, phase}};
     for (const auto& [mode, expected] : cases) {
-        const ReadoutTexts texts = CursorReadout(state, memo, 6, mode, 5000.0f, 9000.0f, ".");
+        const ReadoutTexts texts = CursorReadout(state, sweeps, 6, mode, 5000.0f, 9000.0f, ".");
         QCOMPARE(texts.frequency, std::string("1000.00"));
         QCOMPARE(texts.value, expected);
         QCOMPARE(texts.tooltip,

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "core/spice_netlist.h"
 #include "plot/plot_data.h"
 #include "tests/support/double_compare.h"
 
@@ -67,7 +68,7 @@ private slots:
     void pointsPerDecade() {
         QFETCH(PlotRecord, record);
         QFETCH(int, points);
-        QCOMPARE(NetlistPointsPerDecade(record), points);
+        QCOMPARE(NetlistPointsPerDecade(record.SampleCount, record.DecadeCount), points);
     }
 
     void positiveValues_data() {

@@ -25,13 +25,13 @@ void Store(AnalysisState& state, const Circuit& circuit, std::int32_t sampleCoun
 }
 
 void PlotFixed(AnalysisState& state, RecordingWindowSet& windows) {
-    SweepMemo memo;
-    PlotFixedRange(state, memo, windows, CircuitOf(state), state.SampleCount);
+    SweepCache sweeps;
+    PlotFixedRange(state, sweeps, windows);
 }
 
 void PlotCustom(AnalysisState& state, RecordingWindowSet& windows) {
-    SweepMemo memo;
-    PlotCustomRange(state, memo, windows, CircuitOf(state), state.SampleCount);
+    SweepCache sweeps;
+    PlotCustomRange(state, sweeps, windows);
 }
 
 std::vector<PlotLine> ExpectedTicks(int decadeCount) {

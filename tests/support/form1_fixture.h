@@ -16,17 +16,19 @@
 #include <vector>
 
 #include "core/analysis_state.h"
+#include "core/sweep_cache.h"
 #include "tests/support/double_compare.h"
 #include "ui/form1.h"
 
 // A main window on a state of its own, with every message captured instead of shown.
 struct Form1Fixture {
     std::unique_ptr<AnalysisState> state = std::make_unique<AnalysisState>();
+    std::unique_ptr<SweepCache> sweeps = std::make_unique<SweepCache>();
     QPointer<Form1> form;
     std::vector<std::string> messages;
 
     Form1Fixture() {
-        form = new Form1(*state, nullptr);
+        form = new Form1(*state, *sweeps, nullptr);
         form->setMessageFunction([this](const std::string& text) { messages.push_back(text); });
     }
     ~Form1Fixture() { delete form.data(); }

@@ -130,8 +130,9 @@ private slots:
 
     void everyWindowHasTheIcon() {
         AnalysisState state;
-        PlotWindows plotWindows(state);
-        std::unique_ptr<Form1> form1 = std::make_unique<Form1>(state, &plotWindows);
+        SweepCache sweeps;
+        PlotWindows plotWindows(state, sweeps);
+        std::unique_ptr<Form1> form1 = std::make_unique<Form1>(state, sweeps, &plotWindows);
         QList<QWidget*> windows{form1.get()};
         for (int decades = 1; decades <= 6; ++decades)
             windows.append(&plotWindows.form(decades));
@@ -166,7 +167,8 @@ private slots:
     // the client area. The test platform's screen is large enough and draws frames.
     void mainWindowClientAreaAtItsPlace() {
         AnalysisState state;
-        Form1 form(state, nullptr);
+        SweepCache sweeps;
+        Form1 form(state, sweeps, nullptr);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         if (form.frameGeometry() == form.geometry())

@@ -112,13 +112,14 @@ void Form1MonkeyTest::randomWalk() {
                               Q(nonfinite::kMinusInfinity)};
 
     AnalysisState state;
-    PlotWindows windows(state);
+    SweepCache sweeps;
+    PlotWindows windows(state, sweeps);
     bool suggested = false; // Text4 turned blue once
     std::vector<std::string> shown;
     QPointer<Form1> form;
     const auto newForm = [&] {
         delete form.data();
-        form = new Form1(state, &windows, &windows.memo());
+        form = new Form1(state, sweeps, &windows);
         form->setMessageFunction([&shown](const std::string& text) { shown.push_back(text); });
         suggested = false; // a new window starts with black text in Text4
     };

@@ -204,8 +204,9 @@ protected:
 // One run of the program: its state, its plot windows and its main window.
 struct ProgramRun {
     std::unique_ptr<AnalysisState> state = std::make_unique<AnalysisState>();
-    std::unique_ptr<PlotWindows> windows = std::make_unique<PlotWindows>(*state);
-    QPointer<Form1> form = new Form1(*state, windows.get());
+    std::unique_ptr<SweepCache> sweeps = std::make_unique<SweepCache>();
+    std::unique_ptr<PlotWindows> windows = std::make_unique<PlotWindows>(*state, *sweeps);
+    QPointer<Form1> form = new Form1(*state, *sweeps, windows.get());
 
     ProgramRun() { form->show(); }
     ~ProgramRun() {

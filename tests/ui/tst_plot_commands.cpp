@@ -20,12 +20,13 @@ QString Q(const std::string& text) {
 // A main window wired to its own plot windows, with every message captured.
 struct PlotCommandFixture {
     std::unique_ptr<AnalysisState> state = std::make_unique<AnalysisState>();
-    std::unique_ptr<PlotWindows> windows = std::make_unique<PlotWindows>(*state);
+    std::unique_ptr<SweepCache> sweeps = std::make_unique<SweepCache>();
+    std::unique_ptr<PlotWindows> windows = std::make_unique<PlotWindows>(*state, *sweeps);
     QPointer<Form1> form;
     QStringList messages;
 
     PlotCommandFixture() {
-        form = new Form1(*state, windows.get(), &windows->memo());
+        form = new Form1(*state, *sweeps, windows.get());
         form->setMessageFunction([this](const std::string& text) { messages << Q(text); });
     }
     ~PlotCommandFixture() { delete form.data(); }
@@ -406,7 +407,7 @@ void PlotCommandsTest::firstReadoutAfterACommandReusesItsSweep_data() {
     QTest::newRow("custom-range plot") << QStringLiteral("Command8");
 }
 
-// The verification and both plot commands sweep through the read-out's memo: the first cursor
+// The verification and both plot commands sweep through the read-out's cache: the first cursor
 // move after them finds the sweep done, and shows what a sweep of its own would show.
 void PlotCommandsTest::firstReadoutAfterACommandReusesItsSweep() {
     QFETCH(QString, command);

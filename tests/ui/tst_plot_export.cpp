@@ -30,6 +30,7 @@
 #include "plot/plot_geometry.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/plot_windows_fixture.h"
+#include "ui/plot_menu.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ constexpr double kExpectedRatio = 1;
 // by the test.
 struct ExportFixture {
     std::unique_ptr<AnalysisState> state = std::make_unique<AnalysisState>();
-    std::unique_ptr<PlotWindows> windows = std::make_unique<PlotWindows>(*state);
+    std::unique_ptr<SweepCache> sweeps = std::make_unique<SweepCache>();
+    std::unique_ptr<PlotWindows> windows = std::make_unique<PlotWindows>(*state, *sweeps);
     QPointer<Form1> form;
     QStringList messages;
     QStringList dialogs;  // the title of every dialog asked
@@ -51,7 +53,7 @@ struct ExportFixture {
     QTemporaryDir folder; // every file of the test goes here
 
     ExportFixture() {
-        form = new Form1(*state, windows.get());
+        form = new Form1(*state, *sweeps, windows.get());
         form->setMessageFunction(
             [this](const std::string& text) { messages << QString::fromStdString(text); });
     }
@@ -115,7 +117,7 @@ QAction* Entry(QMenu& menu, const char* name) {
 
 // Runs the menu entry name of window as a click in its context menu would.
 void Choose(PlotForm& window, const char* name) {
-    const std::unique_ptr<QMenu> menu = window.makePlotMenu();
+    const std::unique_ptr<QMenu> menu = MakePlotMenu(window.menuContext());
     QAction* action = Entry(*menu, name);
     QVERIFY(action->isEnabled());
     action->trigger();
@@ -213,7 +215,7 @@ private slots:
             QTest::mouseClick(f.control<QPushButton>("Command5"), Qt::LeftButton);
             QCOMPARE(f.messages.size(), 1);
         }
-        const std::unique_ptr<QMenu> menu = window->makePlotMenu();
+        const std::unique_ptr<QMenu> menu = MakePlotMenu(window->menuContext());
         QStringList texts;
         for (const QAction* action : menu->actions())
             texts << action->text();
@@ -342,6 +344,25 @@ private slots:
                                  .toLatin1()));
         // Drawing it again took nothing from the program's state.
         QVERIFY(f.state->PlotMagnitudes == drawn);
+    }
+
+    // The SVG is drawn again from what the window's plot was drawn from: the same file after
+    // the state has moved on to another circuit and N.
+    void svgFollowsTheRecord() {
+        ExportFixture f;
+        PlotForm& window = f.plotExample(3);
+        f.answer = f.path(QStringLiteral("prima.svg"));
+        Choose(window, "SaveImage");
+        f.control<QLineEdit>("Text13")->setText(QStringLiteral("2.2"));
+        f.control<QLineEdit>("Text15")->setText(QStringLiteral("500"));
+        QTest::mouseClick(f.control<QPushButton>("Command6"), Qt::LeftButton);
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(f.state->SampleCount, 500);
+        f.answer = f.path(QStringLiteral("dopo.svg"));
+        Choose(window, "SaveImage");
+        const QByteArray before = Contents(f.path(QStringLiteral("prima.svg")));
+        QVERIFY(before.contains("<svg"));
+        QCOMPARE(Contents(f.path(QStringLiteral("dopo.svg"))), before);
     }
 
     // A picture without a plot is saved as the empty picture.

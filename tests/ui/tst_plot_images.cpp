@@ -114,18 +114,19 @@ void PlotImagesTest::recordedPictures() {
     AnalysisState state;
     StoreCircuit(state, circuit);
     state.SampleCount = sampleCount;
-    PlotWindows windows(state);
+    SweepCache sweeps;
+    PlotWindows windows(state, sweeps);
     int decadeCount = first;
     if (range == Range::Fixed) {
         state.DecadeCount = static_cast<std::int16_t>(first);
         windows.Window(first).Picture().Clear();
-        PlotFixedRange(state, windows.memo(), windows, CircuitOf(state), state.SampleCount);
+        PlotFixedRange(state, sweeps, windows);
     } else {
         state.CustomRange = 1;
         state.LowDecade = static_cast<std::int16_t>(first);
         state.HighDecade = static_cast<std::int16_t>(second);
         decadeCount = second - first;
-        PlotCustomRange(state, windows.memo(), windows, CircuitOf(state), state.SampleCount);
+        PlotCustomRange(state, sweeps, windows);
     }
 
     const QImage& image = windows.form(decadeCount).plotBox()->image();

@@ -161,7 +161,8 @@ private slots:
         QFETCH(QString, className);
         QFETCH(QString, parent);
         AnalysisState state;
-        PlotWindows windows(state);
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
         PlotForm& window = windows.form(decadeCount);
         const QList<QWidget*> found = window.findChildren<QWidget*>(name);
         if (className.isEmpty()) {
@@ -192,7 +193,8 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QString, legend);
         AnalysisState state;
-        PlotWindows windows(state);
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
         PlotForm& window = windows.form(decadeCount);
         QCOMPARE(window.objectName(), objectName);
         QCOMPARE(window.decadeCount(), decadeCount);
@@ -291,7 +293,8 @@ private slots:
             t.push_back(forms::TwipsToPixels(value));
         }
         AnalysisState state;
-        PlotWindows windows(state);
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
         PlotForm& window = windows.form(decadeCount);
         const auto geometry = [&](const char* name) {
             return window.findChild<QWidget*>(QString::fromLatin1(name))->geometry();
@@ -322,7 +325,8 @@ private slots:
     void layoutFits() {
         QFETCH(int, decadeCount);
         AnalysisState state;
-        PlotWindows windows(state);
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
         PlotForm& window = windows.form(decadeCount);
 
         const QStringList panel = {"Option1", "Option2", "Label15", "Label16", "Label18",
@@ -364,7 +368,8 @@ private slots:
     void startState() {
         QFETCH(int, decadeCount);
         AnalysisState state;
-        PlotWindows windows(state);
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
         QVERIFY(windows.existing(decadeCount) == nullptr);
         PlotWindowSurface& surface = windows.Window(decadeCount);
         PlotForm* window = windows.existing(decadeCount);
@@ -382,7 +387,8 @@ private slots:
     // labels at their places of the plot scale.
     void captionsArePlacedInTheStripScale() {
         AnalysisState state;
-        PlotWindows windows(state);
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
         PlotForm& form7 = windows.form(6);
         // Picture4 of Form7 is 819 × 35 pixels: Left 50 and Top 97 are pixels 372.3 and 4.1.
         QCOMPARE(LabelOf(&form7, "Label11")->pos(), QPoint(372, 4));
@@ -408,7 +414,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QColor, textColour);
         AnalysisState state;
-        PlotWindows windows(state);
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
         QLabel* box = LabelOf(&windows.form(6), qPrintable(name));
         box->setText(QStringLiteral("89.96"));
         const QImage image = box->grab().toImage();
@@ -434,7 +441,8 @@ private slots:
         state.MaxMagnitude = 1.2345;
         state.MaxPhase = 89.5;
         state.LowDecade = 6;
-        PlotWindows windows(state);
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
         PlotForm& window = windows.form(decadeCount);
         window.Show();
         LabelCustomAxes(state, windows, ".");
@@ -471,7 +479,8 @@ private slots:
     void chiudiHidesAndKeepsEverything() {
         AnalysisState state;
         StoreExampleCircuit(state);
-        PlotWindows windows(state);
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
         PlotForm& window = windows.form(3);
         window.Show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -509,7 +518,8 @@ private slots:
     void titleBarCloseDiscards() {
         AnalysisState state;
         StoreExampleCircuit(state);
-        PlotWindows windows(state);
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
         QPointer<PlotForm> first = &windows.form(2);
         first->Show();
         const PlotLine line[] = {{0, 50, 100, 50}};
@@ -546,7 +556,8 @@ private slots:
         QPointer<PlotForm> closed;
         QPointer<PlotForm> hidden;
         {
-            PlotWindows windows(state);
+            SweepCache sweeps;
+            PlotWindows windows(state, sweeps);
             closed = &windows.form(1);
             closed->close();
             hidden = &windows.form(4);
@@ -559,7 +570,8 @@ private slots:
 
     void severalWindowsOpenAtOnce() {
         AnalysisState state;
-        PlotWindows windows(state);
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
         for (int k = 1; k <= 6; ++k) {
             windows.Window(k).Show();
         }
@@ -574,7 +586,8 @@ private slots:
     // running once the last window the user can see is closed.
     void hiddenWindowDoesNotKeepTheProgramAlive() {
         AnalysisState state;
-        PlotWindows windows(state);
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
         windows.Window(5).Show();
         windows.existing(5)->findChild<QPushButton*>("Command1")->click();
         windows.form(6); // created, never shown

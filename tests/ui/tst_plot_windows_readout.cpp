@@ -43,7 +43,8 @@ protected:
 
 struct ReadoutFixture {
     AnalysisState state;
-    PlotWindows windows{state};
+    SweepCache sweeps;
+    PlotWindows windows{state, sweeps};
     ReadoutFixture() { StoreExampleCircuit(state); }
 };
 

@@ -103,7 +103,8 @@ class ThemeKeyboardTest : public QObject {
     static QMap<QString, Colours> ColoursOfWindow(int window) {
         Form1Fixture main;
         AnalysisState state;
-        PlotWindows plotWindows(state);
+        SweepCache sweeps;
+        PlotWindows plotWindows(state, sweeps);
         return ColoursOf(window == 0 ? static_cast<QWidget*>(main.form.data())
                                      : &plotWindows.form(window));
     }

@@ -134,14 +134,14 @@ QLineEdit* MakeTextBox(QWidget* parent, const QString& name, const TwipsRect& re
     return box;
 }
 
-void SetTextColour(QLineEdit* box, const QColor& colour) {
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Text, colour);
-    box->setPalette(palette);
+void SetTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(widget->foregroundRole(), colour);
+    widget->setPalette(palette);
 }
 
-QColor TextColour(const QLineEdit* box) {
-    return box->palette().color(QPalette::Text);
+QColor TextColour(const QWidget* widget) {
+    return widget->palette().color(widget->foregroundRole());
 }
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const TwipsRect& rect,

@@ -69,9 +69,10 @@ QLabel* MakeOutputLabel(QWidget* parent, const QString& name, const TwipsRect& r
 QLineEdit* MakeTextBox(QWidget* parent, const QString& name, const TwipsRect& rect,
                        const QString& text);
 
-// The colour of a text box's text.
-void SetTextColour(QLineEdit* box, const QColor& colour);
-QColor TextColour(const QLineEdit* box);
+// The colour of a control's text: its foreground role, Text for a text box, WindowText for a
+// label.
+void SetTextColour(QWidget* widget, const QColor& colour);
+QColor TextColour(const QWidget* widget);
 
 // A push button whose caption wraps at blanks onto as many lines as its box needs, centred.
 // Return and Enter press it when it has the focus, as Space does.

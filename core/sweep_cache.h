@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "core/analysis_state.h"
+#include "core/frequency_sweep.h"
+
+struct Circuit; // core/transfer_function.h
+
+// The last sweep, kept so that asking again with the same inputs costs nothing: the plot
+// commands, the verification command, every cursor move and the exports all ask for the sweep
+// of a circuit and N, and most ask for the one asked for just before. One lives beside the
+// program's AnalysisState and as long as it. It serves one thread (the windows'); work on
+// other threads calls Sweep itself.
+class SweepCache {
+public:
+    // Sweep(circuit, n): the very object handed out last when circuit and n are those of the
+    // last call, compared bitwise (a NaN component equals itself, 0 and -0 differ); else a
+    // sweep afresh.
+    std::shared_ptr<const SweepResult> Get(const Circuit& circuit, std::int32_t n);
+
+    // The sweep of the circuit and N the state holds, stored into the state (StoreSweep), so
+    // that the state holds what a fresh SweepResponse leaves. The sample arrays are copied
+    // only when this cache has not stored this very result into this state already, which
+    // holds as long as nothing else writes them (SweepResponse neither).
+    std::shared_ptr<const SweepResult> SweepState(AnalysisState& state);
+
+    // Forgets the last sweep, so that the next call sweeps afresh.
+    void Clear();
+
+private:
+    static std::array<double, 6> ComponentsOf(const Circuit& circuit);
+    bool Holds(const Circuit& circuit, std::int32_t n) const;
+
+    // The inputs of m_result: R1, R2, C1, C2, Avo, Fc and N.
+    std::array<double, 6> m_components{};
+    std::int32_t m_sampleCount = 0;
+    std::shared_ptr<const SweepResult> m_result;
+    bool m_valid = false; // m_result is the sweep of the inputs above (else only room to reuse)
+    // The state whose sample arrays hold m_result's, if any.
+    const AnalysisState* m_storedInto = nullptr;
+};
