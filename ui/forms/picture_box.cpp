@@ -159,9 +159,16 @@ void PictureBox::endLines(const QColor& colour) {
     painter.end();
     ClearUpperVectorHalves();
 
-    const QRect changed =
-        m_batchBounds.toAlignedRect().adjusted(-1, -1, 1, 1).translated(contentsRect().topLeft());
-    update(changed & contentsRect());
+    // Only the inner area can change. The bounds of lines that reach far off are first cut to
+    // it and one pixel around, which leaves the same area to repaint, so that no pixel
+    // coordinate overflows an int.
+    const QRectF reach(QPointF(-1, -1), scaledArea() + QSizeF(2, 2));
+    const QRectF bounds = m_batchBounds & reach;
+    if (!bounds.isEmpty()) {
+        const QRect changed =
+            bounds.toAlignedRect().adjusted(-1, -1, 1, 1).translated(contentsRect().topLeft());
+        update(changed & contentsRect());
+    }
     m_batchCount = 0;
     if (m_batch.size() > 65536) {
         m_batch = {};
