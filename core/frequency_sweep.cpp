@@ -61,10 +61,10 @@ double MergeBlockMaxima(double first, const double* blockMaxima, std::size_t blo
     return FoldMaximum(first, blockMaxima, blocks);
 }
 
-// Threads for count samples: the count forced by SetSweepThreads, else one below
-// kParallelSweepSamples, and from there on all there are (a thread that finds no block left
-// goes back to sleep).
-int ThreadsFor(std::size_t count) {
+// Threads for count samples in the given blocks: the count forced by SetSweepThreads, else
+// one below kParallelSweepSamples, and from there on all there are, but no more than blocks,
+// so that no thread is woken only to look for a block and find none.
+int ThreadsFor(std::size_t count, std::size_t blocks) {
     const int forced = g_sweepThreads.load(std::memory_order_relaxed);
     if (forced > 0) {
         return forced;
@@ -72,7 +72,8 @@ int ThreadsFor(std::size_t count) {
     if (count < static_cast<std::size_t>(kParallelSweepSamples)) {
         return 1;
     }
-    return MaxSweepThreads();
+    return static_cast<int>(
+        std::min<std::size_t>(static_cast<std::size_t>(MaxSweepThreads()), blocks));
 }
 
 } // namespace
@@ -108,7 +109,7 @@ void EvaluateBlocks(const Circuit& circuit, std::size_t count, const FrequencyFi
     const std::size_t blockCount = (count + kBlockSamples - 1) / kBlockSamples;
     magnitudeMaxima.assign(blockCount, kMinusInfinity);
     phaseMaxima.assign(blockCount, kMinusInfinity);
-    const int threads = ThreadsFor(count);
+    const int threads = ThreadsFor(count, blockCount);
 
     const auto evaluateBlock = [&](std::size_t block) {
         const std::size_t begin = block * kBlockSamples;
