@@ -11,19 +11,28 @@
 
 namespace {
 
-// value as printf's %.17g in the C locale writes it, independent of every locale.
+// value in the C form with at most 15 significant digits and no trailing zeros, as printf's
+// %.15g in the C locale writes it, independent of every locale. A value whose 15 digits would
+// read back beyond the largest double (the largest double itself) gets one digit fewer.
 std::string SpiceNumber(double value) {
-    char text[64];
-    const std::to_chars_result written =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
-    if (written.ec != std::errc()) {
-        return "nan";
+    for (int digits = 15; digits >= 1; --digits) {
+        char text[64];
+        const std::to_chars_result written =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+        if (written.ec != std::errc()) {
+            return "nan";
+        }
+        double readBack = 0;
+        const std::from_chars_result read = std::from_chars(text, written.ptr, readBack);
+        if (!std::isfinite(value) || (read.ec == std::errc() && std::isfinite(readBack))) {
+            return std::string(text, written.ptr);
+        }
     }
-    return std::string(text, written.ptr);
+    return "nan";
 }
 
 std::string Netlist(const Circuit& circuit, double startHz, double stopHz, int pointsPerDecade,
-                    const std::string& controlBlock) {
+                    const std::string& controlLines) {
     // The simulator's own 2 pi, not the program's: the netlist describes the physical circuit.
     const double poleCapacitance = circuit.Avo / (2 * std::numbers::pi * circuit.Fc);
     std::string netlist;
@@ -41,7 +50,12 @@ std::string Netlist(const Circuit& circuit, double startHz, double stopHz, int p
     netlist += ".ac dec " + std::to_string(pointsPerDecade) + " " + SpiceNumber(startHz) + " " +
                SpiceNumber(stopHz) + "\n";
     netlist += ".print ac vm(out) vp(out)\n";
-    netlist += controlBlock;
+    // Without a "run" the batch mode still runs the analysis and prints; the units make
+    // vp(out) degrees instead of radians.
+    netlist += ".control\n";
+    netlist += "set units=degrees\n";
+    netlist += controlLines;
+    netlist += ".endc\n";
     netlist += ".end\n";
     return netlist;
 }
@@ -56,14 +70,11 @@ std::string SpiceNetlist(const Circuit& circuit, double startHz, double stopHz,
 std::string SpiceNetlistWritingData(const Circuit& circuit, double startHz, double stopHz,
                                     int pointsPerDecade, const std::string& dataFile) {
     return Netlist(circuit, startHz, stopHz, pointsPerDecade,
-                   ".control\n"
                    "set wr_singlescale\n"
                    "set numdgt=17\n"
                    "run\n"
                    "wrdata " +
-                       dataFile +
-                       " v(out)\n"
-                       ".endc\n");
+                       dataFile + " v(out)\n");
 }
 
 bool HasPositiveValues(const Circuit& circuit) {

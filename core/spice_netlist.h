@@ -17,16 +17,19 @@
 // Avo with its pole at Fc / Avo, then a unity voltage buffer from ol to out.
 //
 // Components in ohm and farad, Fc and the sweep limits in Hz. Every number is written in the C
-// form (a point, an e exponent) with 17 significant digits, whatever the locale, so that it
-// reads back as the same double. The netlist describes a circuit only for positive finite
-// components; other values are written as they are (inf, nan), and a simulator refuses them.
+// form (a point, an e exponent) with at most 15 significant digits and no trailing zeros,
+// whatever the locale: 22.508 nF is 2.2508e-08, not the 17 digits of the double nearest to
+// it, and reads back within half a unit of its 15th digit, far below any simulator's
+// tolerance. The netlist describes a circuit only for positive finite components; other
+// values are written as they are (inf, nan), and a simulator refuses them.
 
 // The netlist with `.ac dec pointsPerDecade startHz stopHz` and a `.print ac vm(out) vp(out)`
-// line, ready for `ngspice -b` (which prints with its default few digits).
+// line, ready for `ngspice -b` (which prints with its default few digits), with the phase
+// vp(out) in degrees (a control block that sets ngspice's units to degrees).
 std::string SpiceNetlist(const Circuit& circuit, double startHz, double stopHz,
                          int pointsPerDecade);
 
-// The same netlist with a control block that runs the sweep and writes V(out) with `wrdata`
+// The same netlist whose control block also runs the sweep and writes V(out) with `wrdata`
 // to dataFile: one line a frequency, "frequency Re Im" with 18 significant digits. dataFile is
 // written as given, so it must not contain white space; a relative name is relative to the
 // directory the simulator runs in.

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <system_error>
 
 #include "core/component_design.h"
 #include "core/numeric_text.h"
@@ -26,16 +25,60 @@ constexpr std::array<int, 96> kE96 = {
     464, 475, 487, 499, 511, 523, 536, 549, 562, 576, 590, 604, 619, 634, 649, 665,
     681, 698, 715, 732, 750, 768, 787, 806, 825, 845, 866, 887, 909, 931, 953, 976};
 
-// digits × 10^exponent as the correctly rounded double; nothing when that is not a normal
-// double (0, a subnormal, or beyond the largest).
-std::optional<double> SeriesValue(int digits, int exponent) {
+// A positive value as mantissa × 2^exponent with the mantissa in [0.5, 1), so that values
+// beyond the range of double can be compared and multiplied exactly.
+struct BinaryValue {
+    double mantissa = 0;
+    int exponent = 0;
+    bool isDouble = false; // a normal double
+};
+
+bool operator<(const BinaryValue& a, const BinaryValue& b) {
+    return a.exponent != b.exponent ? a.exponent < b.exponent : a.mantissa < b.mantissa;
+}
+
+double ParseDecimal(long long digits, int exponent) {
     const std::string text = std::to_string(digits) + 'e' + std::to_string(exponent);
     double value = 0;
-    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (parsed.ec != std::errc() || !std::isnormal(value)) {
-        return std::nullopt;
-    }
+    std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
+}
+
+// digits × 10^exponent rounded once to 53 bits as if the exponent range of double had no
+// bounds. Beyond the largest double the value is read as digits × 5^10 × 10^(exponent - 10),
+// that is divided by 2^10; below the smallest normal one as (digits × 2^52) × 10^exponent.
+// Both are exact powers of two away, so they round as the unbounded value does.
+BinaryValue SeriesValue(int digits, int exponent) {
+    double value = ParseDecimal(digits, exponent);
+    const bool isDouble = std::isnormal(value);
+    int scale = 0;
+    if (!isDouble && exponent > 0) {
+        value = ParseDecimal(digits * 9765625LL, exponent - 10);
+        scale = 10;
+    } else if (!isDouble) {
+        value = ParseDecimal(static_cast<long long>(digits) << 52, exponent);
+        scale = -52;
+    }
+    int binaryExponent = 0;
+    const double mantissa = std::frexp(value, &binaryExponent);
+    return {mantissa, binaryExponent + scale, isDouble};
+}
+
+// Whether v^2 <= a b, decided exactly: the mantissa products are split into their rounded
+// value and its error (both exact by fma), and products of doubles round monotonically.
+bool SquareAtMostProduct(const BinaryValue& v, const BinaryValue& a, const BinaryValue& b) {
+    const double square = v.mantissa * v.mantissa;
+    const double squareError = std::fma(v.mantissa, v.mantissa, -square);
+    // Mantissas lie in [0.5, 1) and neighbours of value lie within a factor 1.25 of it, so
+    // the power of two is a few bits and scaling by it stays exact.
+    const int scale = a.exponent + b.exponent - 2 * v.exponent;
+    const double product = a.mantissa * b.mantissa;
+    const double productError = std::ldexp(std::fma(a.mantissa, b.mantissa, -product), scale);
+    const double scaledProduct = std::ldexp(product, scale);
+    if (square != scaledProduct) {
+        return square < scaledProduct;
+    }
+    return squareError <= productError;
 }
 
 std::string WithSeparator(std::string text, std::string_view decimalSeparator) {
@@ -124,35 +167,58 @@ std::string_view SeriesName(ESeries series) {
 }
 
 std::optional<StandardValue> NearestStandardValue(double value, ESeries series) {
-    if (!(value > 0) || !std::isfinite(value)) {
+    // The nearest series value of a subnormal is subnormal itself in all three series (the
+    // first above the smallest normal, 2.7e-308, 2.4e-308 and 2.26e-308, is the farther one).
+    if (!std::isnormal(value) || value < 0) {
         return std::nullopt;
     }
     const std::span<const int> digits = SeriesDigits(series);
     const int shift = SeriesSignificantDigits(series) - 1; // 10 stands for 1.0, 100 for 1.00
-    const double logValue = std::log10(value);
-    const int decade = static_cast<int>(std::floor(logValue));
-    // The decade of value and both of its neighbours, in ascending order, so that a tie goes
-    // to the lower value. Distances in log10 are exact enough: neighbouring values of E96
-    // lie more than 0.008 apart, rounding errors about 1e-13 even for the largest exponents.
-    int bestDigits = 0;
-    int bestExponent = 0;
-    double bestDistance = std::numeric_limits<double>::infinity();
+    int binaryExponent = 0;
+    const double mantissa = std::frexp(value, &binaryExponent);
+    const BinaryValue target{mantissa, binaryExponent, true};
+    // The logarithm only picks the decades to look at: value's own and both of its
+    // neighbours, whatever its rounding. Inside them the two series values around value
+    // are found and compared exactly.
+    const int decade = static_cast<int>(std::floor(std::log10(value)));
+    std::optional<BinaryValue> lower;
+    std::optional<BinaryValue> upper;
     for (int candidateDecade = decade - 1; candidateDecade <= decade + 1; ++candidateDecade) {
         for (const int d : digits) {
-            const double distance =
-                std::fabs(std::log10(static_cast<double>(d)) - shift + candidateDecade - logValue);
-            if (distance < bestDistance) {
-                bestDistance = distance;
-                bestDigits = d;
-                bestExponent = candidateDecade - shift;
+            const BinaryValue candidate = SeriesValue(d, candidateDecade - shift);
+            if (!(target < candidate)) {
+                lower = candidate; // ascending, so the last one not above value
+            } else if (!upper) {
+                upper = candidate;
             }
         }
     }
-    const std::optional<double> nearest = SeriesValue(bestDigits, bestExponent);
-    if (!nearest) {
+    // value lies at or above the lower neighbour and below the upper one; it is nearer the
+    // lower in ratio when value / lower <= upper / value, that is value^2 <= lower × upper,
+    // and an exact tie goes to the lower one.
+    const BinaryValue nearest = SquareAtMostProduct(target, *lower, *upper) ? *lower : *upper;
+    if (!nearest.isDouble) {
         return std::nullopt;
     }
-    return StandardValue{*nearest, 100 * (*nearest - value) / value};
+    const double standard = std::ldexp(nearest.mantissa, nearest.exponent);
+    // 100 times a difference near the largest double overflows; the quotient first does not.
+    const double difference = standard - value;
+    const double deviation = std::fabs(difference) < std::numeric_limits<double>::max() / 100
+                                 ? 100 * difference / value
+                                 : difference / value * 100;
+    return StandardValue{standard, deviation};
+}
+
+std::optional<Circuit> WithE24Capacitors(const Circuit& circuit) {
+    const std::optional<StandardValue> c1 = NearestStandardValue(circuit.C1, ESeries::E24);
+    const std::optional<StandardValue> c2 = NearestStandardValue(circuit.C2, ESeries::E24);
+    if (!c1 || !c2) {
+        return std::nullopt;
+    }
+    Circuit standard = circuit;
+    standard.C1 = c1->value;
+    standard.C2 = c2->value;
+    return standard;
 }
 
 std::string FormatSignificant(double value, int digits, std::string_view decimalSeparator,

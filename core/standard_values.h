@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/component_design.h"
+#include "core/transfer_function.h"
 
 // Preferred values of components (IEC 60063): the capacitors that can be bought, and what the
 // designed stage becomes when it is built from them.
@@ -40,6 +41,10 @@ struct StandardValue {
 // Nothing for a value that is not finite or not above 0, and nothing when the nearest series
 // value has no finite double above 0 (beyond the largest double, below the smallest).
 std::optional<StandardValue> NearestStandardValue(double value, ESeries series);
+
+// circuit with C1 and C2 replaced by their nearest E24 values (in farad, as circuit holds
+// them); nothing when either has none.
+std::optional<Circuit> WithE24Capacitors(const Circuit& circuit);
 
 // value with digits significant digits and decimalSeparator, without grouping: fixed
 // notation from 0.001 up to (not including) 10^7, else a mantissa and "E" with a signed

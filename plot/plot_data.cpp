@@ -76,8 +76,14 @@ std::vector<PlotSample> PlottedSamples(const PlotRecord& record) {
     return samples;
 }
 
+std::span<const PlotSample> SamplesWithinRange(std::span<const PlotSample> samples,
+                                               const PlotRecord& record) {
+    const auto inRange = static_cast<std::size_t>(std::max(record.SampleCount, 0)) + 1;
+    return samples.first(std::min(samples.size(), inRange));
+}
+
 std::string SamplesCsv(std::span<const PlotSample> samples) {
-    std::string text = "f [Hz],|Vo/Vi|,fase [\u00B0]\n";
+    std::string text = "f [Hz],|Vo/Vi| [V/V],fase [\u00B0]\n";
     text.reserve(text.size() + samples.size() * 64);
     for (const PlotSample& sample : samples) {
         AppendNumber(text, sample.frequencyHz);

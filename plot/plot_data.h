@@ -56,7 +56,13 @@ struct PlotSample {
 // it drew from. Empty for an N without a sweep grid.
 std::vector<PlotSample> PlottedSamples(const PlotRecord& record);
 
-// The samples as comma-separated text: a header row, then one row per sample of frequency in
-// Hz, |Vo/Vi| and phase in degrees, each in the C locale with 17 significant digits (trailing
+// The samples of the window's frequency range, 0 to N: the last plotted sample, N + 1, lies
+// one step past the range's end (where the last segment ends) and is left out.
+std::span<const PlotSample> SamplesWithinRange(std::span<const PlotSample> samples,
+                                               const PlotRecord& record);
+
+// The samples as comma-separated text: a header row that names each column with its unit
+// ("f [Hz]", "|Vo/Vi| [V/V]", "fase [°]"), then one row per sample of frequency in Hz,
+// |Vo/Vi| and phase in degrees, each in the C locale with 17 significant digits (trailing
 // zeros dropped), which reads back as the same double; UTF-8, every line ended by "\n".
 std::string SamplesCsv(std::span<const PlotSample> samples);

@@ -1,21 +1,31 @@
 // SPDX-License-Identifier: MIT
 #include "ui/form1.h"
 
+#include <cmath>
+
+#include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include "core/component_design.h"
 #include "core/frequency_sweep.h"
 #include "core/standard_values.h"
 #include "core/sweep_cache.h"
 #include "core/transfer_function.h"
+#include "core/window_commands.h"
 #include "plot/axis_labels.h"
+#include "plot/plot_data.h"
 #include "plot/plot_surface.h"
 #include "plot/response_plot.h"
 #include "ui/design_tooltips.h"
@@ -23,7 +33,13 @@
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
 #include "ui/forms/schematic.h"
+#include "ui/forms/screen_place.h"
+#include "ui/forms/tooltips.h"
 #include "ui/forms/twips.h"
+#include "ui/plot_windows.h"
+#include "ui/project_file.h"
+#include "ui/tolerance_window.h"
+#include "ui/whole_file.h"
 
 using forms::TwipsRect;
 using forms::Weight;
@@ -168,17 +184,21 @@ struct TextBoxRow {
     const char* name;
     int left;
     int top;
-    const char* text; // the text at start, and what "Valori esempio" puts back
     const char* accessibleName;
 };
 
 const TextBoxRow kTextBoxes[] = {
-    {"Text1", 6435, 2385, "0.707106781", "ζ"},     {"Text2", 6435, 2715, "1000", "ft [Hz]"},
-    {"Text4", 6435, 3045, "10", "R=R1=R2 [kohm]"}, {"Text6", 540, 5490, "", "C1 [nF]"},
-    {"Text13", 3180, 5460, "", "C2 [nF]"},         {"Text7", 540, 5850, "", "R1 [kohm]"},
-    {"Text8", 3180, 5850, "", "R2 [kohm]"},        {"Text11", 5940, 5490, "200000", "Avo"},
-    {"Text12", 5940, 5850, "3", "fc [MHz]"},       {"Text15", 5940, 6210, "1000", "N"},
-    {"Text14", 6840, 6750, "1000", "f [Hz]"},
+    {"Text1", 6435, 2385, "ζ"},
+    {"Text2", 6435, 2715, "ft [Hz]"},
+    {"Text4", 6435, 3045, "R=R1=R2 [kohm]"},
+    {"Text6", 540, 5490, "C1 [nF]"},
+    {"Text13", 3180, 5460, "C2 [nF]"},
+    {"Text7", 540, 5850, "R1 [kohm]"},
+    {"Text8", 3180, 5850, "R2 [kohm]"},
+    {"Text11", 5940, 5490, "Avo"},
+    {"Text12", 5940, 5850, "fc [MHz]"},
+    {"Text15", 5940, 6210, "N"},
+    {"Text14", 6840, 6750, "f [Hz]"},
 };
 
 struct OutputRow {
@@ -258,6 +278,9 @@ const char* const kTabOrder[] = {
 
 constexpr TwipsRect kImage1Rect{180, 1830, 4920, 2895};
 
+const QString kTitle = QStringLiteral("Passa basso con retroazione positiva e guadagno unitario");
+const QString kProjectFilter = QStringLiteral("Progetto skfilter (*.skf)");
+
 QFont FontOf(const FontStyle& style) {
     return forms::SansSerifFont(style.points, style.weight);
 }
@@ -269,9 +292,12 @@ Form1::Form1(AnalysisState& state, SweepCache& sweeps, PlotWindowSet* plotWindow
     , m_state(state)
     , m_sweeps(sweeps)
     , m_plotWindows(plotWindows)
-    , m_show(forms::MessageBoxFunction(this)) {
+    , m_show(forms::MessageBoxFunction(this))
+    , m_openDialog(StandardOpenFileDialog())
+    , m_saveDialog(StandardSaveFileDialog()) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Passa basso con retroazione positiva e guadagno unitario"));
+    setWindowTitle(kTitle);
+    setAcceptDrops(true);
     setAttribute(Qt::WA_DeleteOnClose);
     forms::PinPalette(this, kBackground);
     setAutoFillBackground(true);
@@ -279,15 +305,17 @@ Form1::Form1(AnalysisState& state, SweepCache& sweeps, PlotWindowSet* plotWindow
 
     const QRect wanted = forms::ToPixels(kWindowRect);
     setFixedSize(wanted.size());
-    // The client area goes to its place when the screen has room for it (and its frame);
-    // otherwise the window manager places the window. setGeometry places the client area,
-    // move() would place the frame.
-    if (const QScreen* screen = QGuiApplication::primaryScreen();
-        screen && screen->availableGeometry().contains(wanted.adjusted(-8, -32, 8, 8)))
-        setGeometry(wanted);
+    // The client area goes to its place, moved in where the screen has no room for it and
+    // its frame; setGeometry places the client area, move() would place the frame. Once the
+    // window is shown and its frame is known, it is moved in again by that frame.
+    setGeometry(forms::OnScreenClientArea(wanted));
+    forms::KeepOnScreen(this, wanted);
 
     buildLayout();
     connectCommands();
+    // The tooltips of the designed capacitors cover neither of them.
+    new forms::ClearToolTips(this, {m_label13, m_label19});
+    buildProjectActions();
     // The user can type z at once.
     m_text1->setFocus(Qt::OtherFocusReason);
 }
@@ -296,6 +324,171 @@ Form1::~Form1() = default;
 
 void Form1::setMessageFunction(ShowMessage show) {
     m_show = std::move(show);
+}
+
+void Form1::setOpenFileDialog(OpenFileDialog dialog) {
+    m_openDialog = std::move(dialog);
+}
+
+void Form1::setSaveFileDialog(SaveFileDialog dialog) {
+    m_saveDialog = std::move(dialog);
+}
+
+void Form1::buildProjectActions() {
+    const auto make = [this](const char* name, const QString& text, const QKeySequence& keys,
+                             void (Form1::*entry)()) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, entry);
+        addAction(action); // the shortcut works without a visible menu
+        return action;
+    };
+    m_openAction = make("OpenProject", QStringLiteral("Apri progetto\u2026"),
+                        QKeySequence(Qt::CTRL | Qt::Key_O), &Form1::openProjectWithDialog);
+    m_saveAction = make("SaveProject", QStringLiteral("Salva progetto"),
+                        QKeySequence(Qt::CTRL | Qt::Key_S), &Form1::saveProject);
+    m_saveAsAction = make("SaveProjectAs", QStringLiteral("Salva progetto con nome\u2026"),
+                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &Form1::saveProjectAs);
+}
+
+std::unique_ptr<QMenu> Form1::makeProjectMenu() {
+    // Without a parent, so that the menu belongs to its owner alone.
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(QStringLiteral("ProjectMenu"));
+    menu->addAction(m_openAction);
+    menu->addAction(m_saveAction);
+    menu->addAction(m_saveAsAction);
+    return menu;
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent* event) {
+    // Controls with a menu of their own (the text boxes) never pass their event on. The
+    // verification area has its analyses, the rest of the background the design files.
+    if (inVerificationArea(event->pos()))
+        makeVerificationMenu()->exec(event->globalPos());
+    else
+        makeProjectMenu()->exec(event->globalPos());
+    event->accept();
+}
+
+namespace {
+
+// The one local file of a drag, or an empty text.
+QString DroppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().constFirst().isLocalFile())
+        return {};
+    return data->urls().constFirst().toLocalFile();
+}
+
+} // namespace
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    const QString path = DroppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openProject(path);
+}
+
+Project Form1::project() const {
+    Project project;
+    for (std::size_t i = 0; i < kProjectFields.size(); ++i) {
+        const auto* box = findChild<const QLineEdit*>(
+            QString::fromLatin1(kProjectFields[i].objectName), Qt::FindDirectChildrenOnly);
+        Q_ASSERT(box);
+        project.fields[i] = box->text();
+    }
+    // Combo1 lists 1 Hz (exponent 0) to 1 MHz, Combo2 10 Hz (exponent 1) to 1 MHz.
+    const bool listsChosen = m_combo1->currentIndex() >= 0 && m_combo2->currentIndex() >= 0;
+    const int decades = m_fixedRanges->checkedId();
+    PlotChoice& plot = project.plot;
+    // Both ranges may be chosen: the one of the last plot command goes into the file.
+    if (listsChosen && (m_state.CustomRange == 1 || decades < 1)) {
+        plot.kind = PlotChoice::Kind::Custom;
+        plot.from = m_combo1->currentIndex();
+        plot.to = m_combo2->currentIndex() + 1;
+    } else if (decades >= 1) {
+        plot.kind = PlotChoice::Kind::Fixed;
+        plot.decades = decades;
+    }
+    return project;
+}
+
+void Form1::applyProject(const Project& project) {
+    for (std::size_t i = 0; i < kProjectFields.size(); ++i) {
+        auto* box = findChild<QLineEdit*>(QString::fromLatin1(kProjectFields[i].objectName),
+                                          Qt::FindDirectChildrenOnly);
+        Q_ASSERT(box);
+        box->setText(project.fields[i]);
+    }
+    const PlotChoice& plot = project.plot;
+    // An exclusive group keeps one button checked; it lets go of all only while not exclusive.
+    m_fixedRanges->setExclusive(false);
+    for (QAbstractButton* option : m_fixedRanges->buttons())
+        option->setChecked(m_fixedRanges->id(option) == plot.decades &&
+                           plot.kind == PlotChoice::Kind::Fixed);
+    m_fixedRanges->setExclusive(true);
+    const bool custom = plot.kind == PlotChoice::Kind::Custom;
+    m_combo1->setCurrentIndex(custom ? plot.from : -1);
+    m_combo2->setCurrentIndex(custom ? plot.to - 1 : -1);
+}
+
+bool Form1::openProject(const QString& path) {
+    QString reason;
+    const std::optional<Project> opened = ReadProjectFile(path, &reason);
+    if (!opened) {
+        m_show(ReadFailureMessage(path, reason).toStdString());
+        return false;
+    }
+    applyProject(*opened);
+    setProjectPath(path);
+    return true;
+}
+
+void Form1::openProjectWithDialog() {
+    const QString path = m_openDialog(this, {QStringLiteral("Apri progetto"), {kProjectFilter}});
+    if (!path.isEmpty())
+        openProject(path);
+}
+
+void Form1::saveProject() {
+    if (m_projectPath.isEmpty()) {
+        saveProjectAs();
+        return;
+    }
+    writeProject(m_projectPath);
+}
+
+void Form1::saveProjectAs() {
+    const QString suggested =
+        m_projectPath.isEmpty() ? QStringLiteral("progetto.skf") : m_projectPath;
+    const QString path = m_saveDialog(
+        this, {QStringLiteral("Salva progetto con nome"), suggested, {kProjectFilter}});
+    if (!path.isEmpty())
+        writeProject(path);
+}
+
+bool Form1::writeProject(const QString& path) {
+    const QString reason = WriteProjectFile(path, project());
+    if (!reason.isEmpty()) {
+        m_show(WriteFailureMessage(path, reason).toStdString());
+        return false;
+    }
+    setProjectPath(path);
+    return true;
+}
+
+void Form1::setProjectPath(const QString& path) {
+    m_projectPath = path;
+    setWindowTitle(kTitle + QStringLiteral(" \u2014 ") + QFileInfo(path).fileName());
 }
 
 void Form1::buildLayout() {
@@ -322,7 +515,7 @@ void Form1::buildLayout() {
     for (const TextBoxRow& row : kTextBoxes) {
         QLineEdit* box =
             forms::MakeTextBox(this, row.name, {row.left, row.top, kTextBoxWidth, kTextBoxHeight},
-                               QString::fromUtf8(row.text));
+                               QString::fromUtf8(StartTextOf(row.name)));
         box->setAccessibleName(QString::fromUtf8(row.accessibleName));
     }
     for (const OutputRow& row : kOutputs) {
@@ -407,71 +600,45 @@ void Form1::connectCommands() {
     onClick("Command9", &Form1::putExampleValues);
 }
 
-bool Form1::checkField(const QLineEdit* box, const messages::FieldMessages& pair) {
-    m_state.FieldText = box->text().toStdString();
-    m_state.EmptyMessage = pair.empty;
-    m_state.InvalidMessage = pair.invalid;
-    CheckNumberField(m_state, m_show);
-    return m_state.FieldError == 0;
-}
-
-void Form1::showStoredMessage(const std::string& message) {
-    m_state.MessageText = message;
-    m_show(m_state.MessageText);
-}
-
-QString Form1::formatted(double value, std::string_view pattern) {
-    return QString::fromStdString(FormatNumber(value, pattern, forms::DecimalSeparator()));
-}
-
-double Form1::numberOf(const QLineEdit* box) {
-    return ReadNumber(box->text().toStdString());
-}
-
 void Form1::calculateDesign() {
-    if (!checkField(m_text1, messages::kZ) || !checkField(m_text2, messages::kFt) ||
-        !checkField(m_text4, messages::kR))
+    const std::optional<DesignResult> design =
+        CalculateDesign(m_state,
+                        {m_text1->text().toStdString(), m_text2->text().toStdString(),
+                         m_text4->text().toStdString()},
+                        forms::DecimalSeparator(), m_show);
+    if (!design)
         return;
-    const double z = numberOf(m_text1);
-    m_state.Ft = numberOf(m_text2);
-    const double r = numberOf(m_text4); // kohm
-    if (z == 0) {
-        m_show(messages::kZeroZ);
-        return;
-    }
-    if (m_state.Ft == 0) {
-        m_show(messages::kZeroFt);
-        return;
-    }
-    if (r == 0) {
-        m_show(messages::kZeroR);
-        return;
-    }
-    const CapacitorDesign design = DesignCapacitors(z, m_state.Ft, r); // nF
-    // Written with the locale's separator, then given a point, so that "Inserisci" can copy
-    // the captions into the verification fields as they stand.
-    for (const auto& [caption, value] :
-         {std::pair{m_label13, design.C1}, std::pair{m_label19, design.C2}}) {
-        caption->setText(formatted(value, patterns::kCapacitor));
-        m_state.CaptionScratch = caption->text().toStdString();
-        m_state.CaptionScratch = RepairDecimalPoint(m_state.CaptionScratch, 3);
-        caption->setText(QString::fromStdString(m_state.CaptionScratch));
-    }
+    m_label13->setText(QString::fromStdString(design->c1Text));
+    m_label19->setText(QString::fromStdString(design->c2Text));
     // The parts that can be bought, and what they make of the design: empty where a box
     // shows no value.
     const DesignTooltips tooltips =
-        StandardValueTooltips(design.C1, design.C2, r, forms::DecimalSeparator());
+        StandardValueTooltips(design->C1, design->C2, design->R, forms::DecimalSeparator());
     m_label13->setToolTip(QString::fromStdString(tooltips.c1));
     m_label19->setToolTip(QString::fromStdString(tooltips.c2));
+    publishDesign();
+}
+
+void Form1::publishDesign() {
+    auto* windows = dynamic_cast<PlotWindows*>(m_plotWindows);
+    if (!windows) {
+        return;
+    }
+    // Read as the verification reads the fields that "Inserisci" fills from these captions.
+    DesignedCapacitors design;
+    design.c1 = ReadNumber(m_label13->text().toStdString()) * 1e-9;
+    design.c2 = ReadNumber(m_label19->text().toStdString()) * 1e-9;
+    design.known = !m_label13->text().isEmpty() && !m_label19->text().isEmpty() &&
+                   std::isfinite(design.c1) && std::isfinite(design.c2) && design.c1 > 0 &&
+                   design.c2 > 0;
+    windows->setDesignedCapacitors(design);
 }
 
 void Form1::suggestResistance() {
-    m_state.Ft = numberOf(m_text2);
-    const double r = SuggestedResistance(m_state.Ft); // kohm
-    m_label28->setText(formatted(r, patterns::kResistance));
-    m_state.CaptionScratch = m_label28->text().toStdString();
-    m_state.CaptionScratch = RepairDecimalPoint(m_state.CaptionScratch, 2);
-    m_text4->setText(QString::fromStdString(m_state.CaptionScratch));
+    const SuggestedR suggested =
+        SuggestResistanceFor(m_state, m_text2->text().toStdString(), forms::DecimalSeparator());
+    m_label28->setText(QString::fromStdString(suggested.caption));
+    m_text4->setText(QString::fromStdString(suggested.fieldText));
     forms::SetTextColour(m_text4, kBlue);
 }
 
@@ -483,14 +650,15 @@ void Form1::clearFields() {
         result->clear();
     for (QLabel* design : {m_label13, m_label19})
         design->setToolTip(QString());
+    publishDesign();
 }
 
 void Form1::putExampleValues() {
     // The example values are the texts at start; the boxes that start empty keep their text.
-    for (const TextBoxRow& row : kTextBoxes) {
-        if (*row.text != '\0')
-            findChild<QLineEdit*>(QString::fromLatin1(row.name), Qt::FindDirectChildrenOnly)
-                ->setText(QString::fromUtf8(row.text));
+    for (const ProjectFieldKey& field : kProjectFields) {
+        if (*field.startText != '\0')
+            findChild<QLineEdit*>(QString::fromLatin1(field.objectName), Qt::FindDirectChildrenOnly)
+                ->setText(QString::fromUtf8(field.startText));
     }
 }
 
@@ -501,67 +669,34 @@ void Form1::insertDesignResults() {
     m_text8->setText(m_text4->text());
 }
 
-bool Form1::readVerificationInputs(bool withFrequency) {
-    if (!checkField(m_text6, messages::kC1) || !checkField(m_text7, messages::kR1) ||
-        !checkField(m_text8, messages::kR2) || !checkField(m_text11, messages::kAvo) ||
-        !checkField(m_text12, messages::kFc) || !checkField(m_text13, messages::kC2) ||
-        (withFrequency && !checkField(m_text14, messages::kF)) ||
-        !checkField(m_text15, messages::kN))
-        return false;
+VerificationFields Form1::verificationFields() const {
+    const auto text = [](const QLineEdit* box) { return box->text().toStdString(); };
+    return {text(m_text6),  text(m_text7),  text(m_text8),  text(m_text11),
+            text(m_text12), text(m_text13), text(m_text14), text(m_text15)};
+}
 
-    m_state.R1 = numberOf(m_text7) * 1000;  // kohm -> ohm
-    m_state.R2 = numberOf(m_text8) * 1000;  // kohm -> ohm
-    m_state.C1 = numberOf(m_text6) * 1e-9;  // nF -> F
-    m_state.C2 = numberOf(m_text13) * 1e-9; // nF -> F
-    m_state.Avo = numberOf(m_text11);
-    if (m_state.Avo == 0) {
-        showStoredMessage(messages::kZeroAvo);
-        return false;
-    }
-    m_state.Fc = numberOf(m_text12) * 1e6; // MHz -> Hz
-    if (m_state.Fc == 0) {
-        showStoredMessage(messages::kZeroFc);
-        return false;
-    }
-    if (withFrequency)
-        m_state.Freq = numberOf(m_text14);
-    const std::int32_t sampleCount = RoundToInteger(numberOf(m_text15));
-    // A larger sweep would take too long and too much memory; nothing is stored for it.
-    if (sampleCount > kMaxSampleCount) {
-        showStoredMessage(messages::kLargeN);
-        return false;
-    }
-    m_state.SampleCount = sampleCount;
-    if (m_state.SampleCount < kFewSamples)
-        showStoredMessage(messages::kSmallN); // a warning only: the command goes on
-    return true;
+bool Form1::readVerificationInputs(bool withFrequency) {
+    return ReadVerificationInputs(m_state, verificationFields(), withFrequency, m_show);
 }
 
 void Form1::calculateResponse() {
     if (!readVerificationInputs(true))
         return;
-    const Response response = ComputeResponse(CircuitOf(m_state), m_state.Freq);
-    m_state.Magnitude = response.Magnitude;
-    m_state.PhaseDeg = response.PhaseDeg;
-    m_label35->setText(formatted(m_state.Magnitude, patterns::kTwoDecimals));
-    m_label44->setText(formatted(m_state.PhaseDeg, patterns::kTwoDecimals));
-    // N of 0 or below has no sweep grid: the largest modulus is NaN and shows as "n.d.".
-    m_sweeps.SweepState(m_state);
-    m_label50->setText(formatted(m_state.MaxMagnitude, patterns::kOneDecimal));
+    const VerificationResult result =
+        CalculateVerification(m_state, m_sweeps, forms::DecimalSeparator());
+    m_label35->setText(QString::fromStdString(result.magnitudeText));
+    m_label44->setText(QString::fromStdString(result.phaseText));
+    m_label50->setText(QString::fromStdString(result.maxMagnitudeText));
 }
 
 void Form1::runFixedRangePlot() {
-    m_state.CustomRange = 0;
-    const int decadeCount = m_fixedRanges->checkedId(); // 1 to 6, -1 while none is chosen
-    if (decadeCount < 1) {
-        showStoredMessage(messages::kNoFixedRange);
+    // 1 to 6, -1 while none is chosen
+    if (!SelectFixedRange(m_state, m_fixedRanges->checkedId(), m_show))
         return;
-    }
     // The window of the chosen range is wiped before the fields are checked, so a refused
     // command leaves it empty (and creates it unseen if it did not exist).
     if (m_plotWindows)
-        m_plotWindows->Window(decadeCount).Picture().Clear();
-    m_state.DecadeCount = static_cast<std::int16_t>(decadeCount);
+        m_plotWindows->Window(m_state.DecadeCount).Picture().Clear();
     if (!readVerificationInputs(false) || !m_plotWindows)
         return;
     PlotFixedRange(m_state, m_sweeps, *m_plotWindows);
@@ -569,36 +704,49 @@ void Form1::runFixedRangePlot() {
 }
 
 void Form1::runCustomRangePlot() {
-    m_state.CustomRange = 1;
-    // The decade of the item whose text the list shows; a list with nothing chosen leaves the
-    // stored decade as it was.
-    const auto decadeOf = [](const QComboBox* list, int firstDecade, std::int16_t& decade) {
+    // The decade of the item whose text the list shows, 0 when nothing is chosen.
+    const auto decadeOf = [](const QComboBox* list, int firstDecade) {
         const QString text = list->currentText();
+        int decade = 0;
         for (int index = firstDecade; index <= kLastDecade; ++index) {
             if (text == QLatin1String(kDecadeFrequencies[index - 1]))
-                decade = static_cast<std::int16_t>(index);
+                decade = index;
         }
+        return decade;
     };
-    decadeOf(m_combo1, 1, m_state.LowDecade);
-    decadeOf(m_combo2, 2, m_state.HighDecade);
-    if (m_state.LowDecade == 0) {
-        showStoredMessage(messages::kNoLowDecade);
+    if (!SelectCustomRange(m_state, decadeOf(m_combo1, 1), decadeOf(m_combo2, 2), m_show))
         return;
-    }
-    if (m_state.HighDecade == 0) {
-        showStoredMessage(messages::kNoHighDecade);
-        return;
-    }
-    if (m_state.LowDecade > m_state.HighDecade) {
-        showStoredMessage(messages::kLowAboveHigh);
-        return;
-    }
-    if (m_state.LowDecade == m_state.HighDecade) {
-        showStoredMessage(messages::kLowEqualsHigh);
-        return;
-    }
     if (!readVerificationInputs(false) || !m_plotWindows)
         return;
     PlotCustomRange(m_state, m_sweeps, *m_plotWindows);
     LabelCustomAxes(m_state, *m_plotWindows, forms::DecimalSeparator());
+}
+
+std::unique_ptr<QMenu> Form1::makeVerificationMenu() {
+    // Without a parent, so that the menu belongs to its owner alone.
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(QStringLiteral("VerificationMenu"));
+    QAction* tolerance = menu->addAction(QStringLiteral("Analisi di tolleranza\u2026"));
+    tolerance->setObjectName(QStringLiteral("ToleranceAnalysis"));
+    connect(tolerance, &QAction::triggered, this, &Form1::openToleranceAnalysis);
+    return menu;
+}
+
+void Form1::openToleranceAnalysis() {
+    if (!readVerificationInputs(false))
+        return;
+    PlotRecord record;
+    record.circuit = CircuitOf(m_state);
+    record.SampleCount = m_state.SampleCount;
+    record.DecadeCount = kSweepDecades;
+    OpenToleranceWindow(record, m_show);
+}
+
+bool Form1::inVerificationArea(QPoint pos) const {
+    for (const char* frame : {"Shape4", "Shape5"}) {
+        const auto* shape = findChild<QWidget*>(QString::fromLatin1(frame));
+        if (shape && shape->geometry().contains(pos))
+            return true;
+    }
+    return false;
 }

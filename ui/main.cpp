@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
 #include "core/analysis_state.h"
 #include "core/sweep_cache.h"
 #include "ui/application.h"
+#include "ui/cli/subcommands.h"
 #include "ui/form1.h"
 #include "ui/plot_windows.h"
 
@@ -20,20 +22,25 @@ int Report(const app::CommandLine& command) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // --help and --version answer before Qt looks for a display; the line is read again,
-    // strictly, once QApplication has taken its own options off it.
+    // `skfilter <comando> ...` runs a subcommand, which needs no display.
+    if (argc > 1) {
+        if (const cli::Subcommand* subcommand =
+                cli::FindSubcommand(QString::fromLocal8Bit(argv[1])))
+            return subcommand->run(argc, argv);
+    }
+    // The line is checked before Qt looks for a display, without the options that Qt takes
+    // for itself; it is read again once QApplication has taken them off it.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (const app::CommandLine early = app::ReadCommandLine(arguments);
-        early.action == app::CommandLine::Action::Help ||
-        early.action == app::CommandLine::Action::Version)
+    if (const app::CommandLine early = app::ReadCommandLine(app::WithoutQtOptions(arguments));
+        early.action != app::CommandLine::Action::Run)
         return Report(early);
 
     QApplication application(argc, argv);
     app::SetUpApplication(application); // first, so that Qt's own texts are Italian
-    if (const app::CommandLine command = app::ReadCommandLine(QApplication::arguments());
-        command.action != app::CommandLine::Action::Run)
+    const app::CommandLine command = app::ReadCommandLine(QApplication::arguments());
+    if (command.action != app::CommandLine::Action::Run)
         return Report(command);
 
     // The record of the run and the cache of its sweeps; both outlive every window.
@@ -48,5 +55,9 @@ int main(int argc, char* argv[]) {
     // it running, those hidden by "Chiudi" never do.
     auto* form1 = new Form1(state, sweeps, &plotWindows);
     form1->show();
+    // A design file from the line opens once the window is up, so that a refusal's message
+    // has its window.
+    if (const QString file = command.projectFile; !file.isEmpty())
+        QTimer::singleShot(0, form1, [form1, file] { form1->openProject(file); });
     return QApplication::exec();
 }

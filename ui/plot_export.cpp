@@ -2,13 +2,10 @@
 #include "ui/plot_export.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include "plot/response_plot.h"
@@ -16,35 +13,6 @@
 #include "ui/plot_colours.h"
 
 namespace {
-
-QString OpenFailureReason(const QString& path, const QSaveFile& file) {
-    const QFileInfo target(path);
-    const QFileInfo folder(target.absolutePath());
-    if (!folder.exists()) {
-        return QStringLiteral("la cartella non esiste");
-    }
-    if (!folder.isDir()) {
-        return QStringLiteral("\u00AB%1\u00BB non \u00E8 una cartella").arg(folder.fileName());
-    }
-    if (target.isDir()) {
-        return QStringLiteral("esiste una cartella con questo nome");
-    }
-    if (target.exists() && !target.isWritable()) {
-        return QStringLiteral("il file esistente \u00E8 protetto dalla scrittura");
-    }
-    if (!folder.isWritable()) {
-        return QStringLiteral("nella cartella non si pu\u00F2 scrivere");
-    }
-    return QStringLiteral("il file non si pu\u00F2 aprire in scrittura (%1)")
-        .arg(file.errorString());
-}
-
-QString WriteFailureReason(const QSaveFile& file) {
-    if (file.error() == QFileDevice::ResourceError) {
-        return QStringLiteral("lo spazio sul disco non basta");
-    }
-    return QStringLiteral("errore durante la scrittura (%1)").arg(file.errorString());
-}
 
 // Picture1 as the plot procedures see it, drawing into a painter on a vector device: each
 // batch of lines one path, its segments joined where one ends at the start of the next.
@@ -91,28 +59,6 @@ private:
 
 } // namespace
 
-QString WriteWholeFile(const QString& path, const QByteArray& contents) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return OpenFailureReason(path, file);
-    }
-    if (file.write(contents) != contents.size()) {
-        const QString reason = WriteFailureReason(file);
-        file.cancelWriting();
-        file.commit(); // removes what was written
-        return reason;
-    }
-    if (!file.commit()) {
-        return WriteFailureReason(file);
-    }
-    return {};
-}
-
-QString WriteFailureMessage(const QString& path, const QString& reason) {
-    return QStringLiteral("Il file \u00AB%1\u00BB non \u00E8 stato scritto: %2.")
-        .arg(QDir::toNativeSeparators(path), reason);
-}
-
 QByteArray PngOf(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -134,9 +80,13 @@ QByteArray PlotSvg(const PlotRecord& record, QSize size, SweepCache& sweeps) {
     generator.setTitle(QStringLiteral("modulo e fase di Vo/Vi"));
 
     QPainter painter(&generator);
+    DrawPlotVector(painter, record, size, sweeps);
+    painter.end();
+    return bytes;
+}
+
+void DrawPlotVector(QPainter& painter, const PlotRecord& record, QSize size, SweepCache& sweeps) {
     VectorPicture picture(painter, size);
     picture.Clear();
     DrawPlot(picture, record, sweeps);
-    painter.end();
-    return bytes;
 }

@@ -20,10 +20,12 @@
 #include "plot/cursor_readout.h"
 #include "plot/plot_data.h"
 #include "plot/plot_geometry.h"
+#include "ui/curve_reading.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
 #include "ui/forms/picture_box.h"
+#include "ui/forms/screen_place.h"
 #include "ui/forms/twips.h"
 #include "ui/plot_colours.h"
 #include "ui/plot_menu.h"
@@ -290,7 +292,7 @@ public:
     }
 
     void DrawPolyline(std::span<const PlotPoint> points, LineColour colour) override {
-        m_box->drawPolyline(
+        m_box->drawCurve(
             points.size(), [points](std::size_t i) { return QPointF(points[i].x, points[i].y); },
             PlotLineColour(colour));
         if (points.size() > 1) {
@@ -300,6 +302,7 @@ public:
 
     void Clear() override {
         m_box->clear();
+        m_form.m_curveReading->hideMarker();
         m_form.m_plot.reset();
         m_form.m_curveDrawn = false;
     }
@@ -426,6 +429,13 @@ PlotForm::PlotForm(int decadeCount, AnalysisState& state, SweepCache& sweeps, QW
     buildPicture();
     buildReadout();
     buildLegend();
+    // The system chooses the place; a window it would put partly off the screen moves in.
+    forms::KeepOnScreen(this);
+    // Tab reaches the plot box after "Chiudi" (the chain runs round); a click on the plot does
+    // not take the focus, and a window that opens gives it to Option1 as it always did.
+    m_plotBox->setFocusPolicy(Qt::TabFocus);
+    m_modulusOption->setFocus(Qt::OtherFocusReason);
+    m_curveReading = new CurveReading(m_plotBox);
 }
 
 PlotForm::~PlotForm() = default;
@@ -622,7 +632,9 @@ void PlotForm::showReadout(double px, double py, double width, double height) {
 
     shown.frequencyBox->setText(QString::fromStdString(texts.frequency));
     shown.valueBox->setText(QString::fromStdString(texts.value));
-    m_plotBox->setToolTipText(QString::fromStdString(texts.tooltip));
+    m_plotBox->setToolTipText(m_curveReading->tooltip(
+        QString::fromStdString(texts.tooltip), m_state, m_curveDrawn ? m_plot.get() : nullptr,
+        m_decadeCount, !modulusMode, static_cast<float>(at.x()), width, height));
 }
 
 void PlotForm::setMessageFunction(ShowMessage show) {

@@ -14,6 +14,8 @@
 class QCloseEvent;
 class QLabel;
 class QRadioButton;
+class CurveReading;
+struct DesignedCapacitors;
 struct PlotMenuContext;
 struct PlotRecord;
 
@@ -62,6 +64,13 @@ public:
     // What the entries of the context menu work on, as things stand now.
     PlotMenuContext menuContext();
 
+    // The design the main window shows, which the E24 netlist needs; may be null (none).
+    void setDesignedCapacitors(const DesignedCapacitors* design) { m_design = design; }
+    const DesignedCapacitors* designedCapacitors() const { return m_design; }
+
+    // "Leggi sulla curva" of this window.
+    CurveReading& curveReading() { return *m_curveReading; }
+
 signals:
     // The window is being closed from its title bar and will be deleted.
     void discarded();
@@ -89,6 +98,8 @@ private:
     SweepCache& m_sweeps;
 
     forms::PictureBox* m_plotBox = nullptr;
+    CurveReading* m_curveReading = nullptr;
+    const DesignedCapacitors* m_design = nullptr;
     QRadioButton* m_modulusOption = nullptr; // Option1
     // The read-out boxes and captions of the modulus (Label18, Label19, Label22 to Label24)
     // and of the phase (Label20, Label21, Label25 to Label28).

@@ -11,9 +11,13 @@
 #include <QMenu>
 
 #include "core/spice_netlist.h"
+#include "ui/curve_reading.h"
 #include "ui/forms/picture_box.h"
 #include "ui/plot_export.h"
 #include "ui/plot_form.h"
+#include "ui/plot_picture.h"
+#include "ui/standard_netlist.h"
+#include "ui/tolerance_window.h"
 
 namespace {
 
@@ -31,6 +35,13 @@ const PlotMenuEntry kEntries[] = {
     {"SaveImage", "Salva immagine\u2026", &SaveImage},
     {"ExportData", "Esporta dati\u2026", &ExportData, &CurveDrawn},
     {"ExportNetlist", "Esporta netlist SPICE\u2026", &ExportNetlist, &HasCircuit},
+    {"ExportE24Netlist", "Esporta netlist SPICE con valori E24\u2026", &ExportE24Netlist,
+     &HasE24Netlist},
+    kPlotMenuSeparator,
+    {"ReadCurve", "Leggi sulla curva", &ToggleReadOnCurve, nullptr, &ReadsOnCurve},
+    kPlotMenuSeparator,
+    {"ToleranceAnalysis", "Analisi di tolleranza\u2026", &OpenToleranceAnalysis,
+     &CanAnalyseTolerance},
 };
 
 QByteArray BytesOf(const std::string& text) {
@@ -65,7 +76,7 @@ std::unique_ptr<QMenu> MakePlotMenu(const PlotMenuContext& context) {
 }
 
 void CopyImage(const PlotMenuContext& context) {
-    QGuiApplication::clipboard()->setImage(context.picture->image());
+    QGuiApplication::clipboard()->setImage(PlotPictureImage(*context.window));
 }
 
 void SaveImage(const PlotMenuContext& context) {
@@ -81,10 +92,9 @@ void SaveImage(const PlotMenuContext& context) {
     if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
         // A picture without a plot is the empty picture: a plot of no circuit over no range.
         WriteFileOrTell(context, path,
-                        PlotSvg(context.plot.value_or(PlotRecord{}), context.picture->innerSize(),
-                                *context.sweeps));
+                        PlotPictureSvg(*context.window, context.plot, *context.sweeps));
     } else {
-        WriteFileOrTell(context, path, PngOf(context.picture->image()));
+        WriteFileOrTell(context, path, PngOf(PlotPictureImage(*context.window)));
     }
 }
 
@@ -98,7 +108,8 @@ void ExportData(const PlotMenuContext& context) {
     if (path.isEmpty()) {
         return;
     }
-    WriteFileOrTell(context, path, BytesOf(SamplesCsv(PlottedSamples(*context.plot))));
+    const std::vector<PlotSample> samples = PlottedSamples(*context.plot);
+    WriteFileOrTell(context, path, BytesOf(SamplesCsv(SamplesWithinRange(samples, *context.plot))));
 }
 
 void ExportNetlist(const PlotMenuContext& context) {

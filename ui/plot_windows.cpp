@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "ui/curve_reading.h"
+
 PlotWindows::PlotWindows(AnalysisState& state, SweepCache& sweeps)
     : m_state(state)
     , m_sweeps(sweeps) {}
@@ -36,6 +38,9 @@ PlotForm& PlotWindows::form(int decadeCount) {
             m_discarded.push_back(m_forms[index]);
             m_forms[index] = nullptr;
         });
+        window->setDesignedCapacitors(&m_design);
+        window->curveReading().setOn(m_readOnCurve[index]);
+        window->curveReading().setOnChanged([this, index](bool on) { m_readOnCurve[index] = on; });
         slot = window;
     }
     return *slot;

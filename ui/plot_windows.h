@@ -10,6 +10,7 @@
 #include "core/frequency_sweep.h"
 #include "core/sweep_cache.h"
 #include "plot/plot_surface.h"
+#include "ui/design_record.h"
 #include "ui/plot_form.h"
 
 // The six plot windows Form2 (1 decade) to Form7 (6 decades). A window is created in its
@@ -31,10 +32,17 @@ public:
     // The window of decadeCount decades if it exists (not yet discarded), else nullptr.
     PlotForm* existing(int decadeCount) const;
 
+    // What the main window's design shows now, for the windows' E24 netlist.
+    void setDesignedCapacitors(const DesignedCapacitors& design) { m_design = design; }
+
 private:
     AnalysisState& m_state;
     SweepCache& m_sweeps;
     std::array<QPointer<PlotForm>, kSweepDecades> m_forms;
+    // "Leggi sulla curva" of each window, kept while the program runs, also when a window
+    // is discarded and created again.
+    std::array<bool, kSweepDecades> m_readOnCurve{};
+    DesignedCapacitors m_design;
     // Windows closed from their title bars that Qt has not deleted yet.
     std::vector<QPointer<PlotForm>> m_discarded;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <QTest>
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -49,9 +50,22 @@ double ReadBack(const std::string& text) {
                : std::numeric_limits<double>::quiet_NaN();
 }
 
-// Whether a and b are the same double, bit for bit in effect (both zeros of the same sign).
-bool SameDouble(double a, double b) {
-    return a == b && std::signbit(a) == std::signbit(b);
+// Whether text writes value with at most 15 significant digits and no trailing zero, and reads
+// back within half a unit of its last digit (of the 15th, or the 14th where 15 digits of the
+// largest double would read back as infinity; a subnormal within its own spacing).
+bool FifteenDigitsOf(const std::string& text, double value) {
+    const double read = ReadBack(text);
+    const std::string mantissa = text.substr(0, text.find('e'));
+    std::string digits;
+    for (const char c : mantissa)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    digits.erase(0, digits.find_first_not_of('0'));
+    const bool trailingZero = mantissa.find('.') != std::string::npos && mantissa.back() == '0';
+    const double allowed =
+        std::max(1e-14 * std::fabs(value), std::numeric_limits<double>::denorm_min());
+    return digits.size() <= 15 && !trailingZero && std::isfinite(read) &&
+           std::signbit(read) == std::signbit(value) && std::fabs(read - value) <= allowed;
 }
 
 } // namespace
@@ -64,8 +78,8 @@ class TestSpiceNetlist : public QObject {
 private slots:
     void cleanup();
     void exampleNetlist();
-    void numbersReadBackExactly_data();
-    void numbersReadBackExactly();
+    void numbersWithFifteenDigits_data();
+    void numbersWithFifteenDigits();
     void dataFileVariant();
 };
 
@@ -81,20 +95,27 @@ void TestSpiceNetlist::exampleNetlist() {
         "Vin in 0 AC 1\n"
         "R1 in a 10000\n"
         "R2 a p 10000\n"
-        "C1 a out 2.2507999999999999e-08\n"
-        "C2 p 0 1.1253999999999999e-08\n"
+        "C1 a out 2.2508e-08\n"
+        "C2 p 0 1.1254e-08\n"
         "* Amplifier: Avo (V(p) - V(out)) into 1 ohm || Avo/(2 pi Fc), then a buffer\n"
         "Gamp 0 ol p out 200000\n"
         "Ramp ol 0 1\n"
-        "Camp ol 0 0.010610329539459689\n"
+        "Camp ol 0 0.0106103295394597\n"
         "Eout out 0 ol 0 1\n"
         ".ac dec 10 1 1000000\n"
         ".print ac vm(out) vp(out)\n"
+        ".control\n"
+        "set units=degrees\n"
+        ".endc\n"
         ".end\n";
     QCOMPARE(SpiceNetlist(kExample, 1, 1e6, 10), expected);
+    // The field's 22.508 nF times 1e-9 is the double 2.2508000000000002e-08.
+    Circuit typed = kExample;
+    typed.C1 = 22.508 * 1e-9;
+    QCOMPARE(NetlistCards(SpiceNetlist(typed, 1, 1e6, 10))["C1"][3], std::string("2.2508e-08"));
 }
 
-void TestSpiceNetlist::numbersReadBackExactly_data() {
+void TestSpiceNetlist::numbersWithFifteenDigits_data() {
     QTest::addColumn<Circuit>("circuit");
     QTest::addColumn<double>("startHz");
     QTest::addColumn<double>("stopHz");
@@ -118,9 +139,10 @@ void TestSpiceNetlist::numbersReadBackExactly_data() {
     }
 }
 
-// Every component, the amplifier's pole capacitance and the sweep reach the simulator as the
-// very doubles the program holds, in the C form even where the C library writes a comma.
-void TestSpiceNetlist::numbersReadBackExactly() {
+// Every component, the amplifier's pole capacitance and the sweep reach the simulator with at
+// most 15 significant digits, as near the doubles the program holds as that allows, in the C
+// form even where the C library writes a comma.
+void TestSpiceNetlist::numbersWithFifteenDigits() {
     QFETCH(Circuit, circuit);
     QFETCH(double, startHz);
     QFETCH(double, stopHz);
@@ -144,31 +166,28 @@ void TestSpiceNetlist::numbersReadBackExactly() {
     QCOMPARE(cards["Gamp"].size(), 6u);
     QCOMPARE(cards["Camp"].size(), 4u);
     QCOMPARE(cards[".ac"].size(), 5u);
-    QVERIFY(SameDouble(ReadBack(cards["R1"][3]), circuit.R1));
-    QVERIFY(SameDouble(ReadBack(cards["R2"][3]), circuit.R2));
-    QVERIFY(SameDouble(ReadBack(cards["C1"][3]), circuit.C1));
-    QVERIFY(SameDouble(ReadBack(cards["C2"][3]), circuit.C2));
-    QVERIFY(SameDouble(ReadBack(cards["Gamp"][5]), circuit.Avo));
-    QVERIFY(
-        SameDouble(ReadBack(cards["Camp"][3]), circuit.Avo / (2 * std::numbers::pi * circuit.Fc)));
+    QVERIFY(FifteenDigitsOf(cards["R1"][3], circuit.R1));
+    QVERIFY(FifteenDigitsOf(cards["R2"][3], circuit.R2));
+    QVERIFY(FifteenDigitsOf(cards["C1"][3], circuit.C1));
+    QVERIFY(FifteenDigitsOf(cards["C2"][3], circuit.C2));
+    QVERIFY(FifteenDigitsOf(cards["Gamp"][5], circuit.Avo));
+    QVERIFY(FifteenDigitsOf(cards["Camp"][3], circuit.Avo / (2 * std::numbers::pi * circuit.Fc)));
     QCOMPARE(cards[".ac"][1], std::string("dec"));
     QCOMPARE(cards[".ac"][2], std::to_string(pointsPerDecade));
-    QVERIFY(SameDouble(ReadBack(cards[".ac"][3]), startHz));
-    QVERIFY(SameDouble(ReadBack(cards[".ac"][4]), stopHz));
+    QVERIFY(FifteenDigitsOf(cards[".ac"][3], startHz));
+    QVERIFY(FifteenDigitsOf(cards[".ac"][4], stopHz));
 }
 
-// The variant with a data file is the same circuit with a control block that runs the sweep
-// and writes V(out) as real and imaginary part, just before the end card.
+// The variant with a data file is the same circuit whose control block also runs the sweep and
+// writes V(out) as real and imaginary part, just before its end.
 void TestSpiceNetlist::dataFileVariant() {
     const std::string plain = SpiceNetlist(kExample, 1, 1e6, 10);
-    const std::string control = ".control\n"
-                                "set wr_singlescale\n"
+    const std::string control = "set wr_singlescale\n"
                                 "set numdgt=17\n"
                                 "run\n"
-                                "wrdata response.txt v(out)\n"
-                                ".endc\n";
+                                "wrdata response.txt v(out)\n";
     std::string expected = plain;
-    expected.insert(expected.size() - std::string(".end\n").size(), control);
+    expected.insert(expected.size() - std::string(".endc\n.end\n").size(), control);
     QCOMPARE(SpiceNetlistWritingData(kExample, 1, 1e6, 10, "response.txt"), expected);
 }
 

@@ -51,7 +51,25 @@ private slots:
     void formatSignificant();
     void formatCapacitance_data();
     void formatCapacitance();
+    void e24Circuit();
 };
+
+// The circuit of the E24 netlist: C1 and C2 go to their nearest E24 values, in farad, and
+// nothing else changes; a capacitor without one leaves no circuit.
+void TestStandardValues::e24Circuit() {
+    const Circuit designed{10000, 10000, 22.508e-9, 11.254e-9, 200000, 3e6};
+    const std::optional<Circuit> standard = WithE24Capacitors(designed);
+    QVERIFY(standard.has_value());
+    QCOMPARE(standard->C1, 22e-9);
+    QCOMPARE(standard->C2, 11e-9);
+    QCOMPARE(standard->R1, designed.R1);
+    QCOMPARE(standard->R2, designed.R2);
+    QCOMPARE(standard->Avo, designed.Avo);
+    QCOMPARE(standard->Fc, designed.Fc);
+    Circuit broken = designed;
+    broken.C2 = kNaN;
+    QVERIFY(!WithE24Capacitors(broken).has_value());
+}
 
 // E96 is 10^(i/96) to three digits; E24 keeps its traditional values, each within 5 % of
 // 10^(i/24); E12 is every second value of E24.
@@ -112,6 +130,13 @@ void TestStandardValues::nearest_data() {
     QTest::newRow("huge") << 4.7e300 << ESeries::E24 << 4.7e300 << 0.0;
     QTest::newRow("near the largest double, E96")
         << 1.7e308 << ESeries::E96 << 1.69e308 << -0.58823529411764706;
+    // A few ulps above the geometric mean of 27000 and 33000: v^2 exceeds their product by
+    // 4e-6, which a distance in logarithms cannot see.
+    QTest::newRow("a hair above the geometric mean, E12")
+        << 29849.623113198664 << ESeries::E12 << 33000.0 << 10.554159678513085;
+    // 100 times the difference is beyond the largest double; the per cent is not.
+    QTest::newRow("deviation near the largest double, E12")
+        << 7.2094985096040788e307 << ESeries::E12 << 6.8e307 << -5.6799860497726557;
 }
 
 void TestStandardValues::nearest() {

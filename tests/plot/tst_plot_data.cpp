@@ -106,15 +106,20 @@ private slots:
         QCOMPARE(custom.size(), std::size_t{12});
         QCOMPARE(custom.front().frequencyHz, 10.0);
         QCOMPARE(custom[10].frequencyHz, 10000.0);
+        // Within the range: up to its end, sample N; sample N + 1 lies past it.
+        QCOMPARE(SamplesWithinRange(fixed, Fixed(3, 1000)).size(), std::size_t{1001});
+        QCOMPARE(SamplesWithinRange(fixed, Fixed(3, 1000)).back().frequencyHz, 1000.0);
+        QCOMPARE(SamplesWithinRange(custom, Custom(2, 5, 10)).back().frequencyHz, 10000.0);
+        QVERIFY(SamplesWithinRange({}, Fixed(3, 0)).empty());
     }
 
     void csvText() {
         const PlotSample samples[] = {{1, 0.5, -45}, {1000, 0.1, 1.0 / 3}, {kNaN, 5e-324, -0.0}};
-        QCOMPARE(SamplesCsv(samples), std::string("f [Hz],|Vo/Vi|,fase [\u00B0]\n"
+        QCOMPARE(SamplesCsv(samples), std::string("f [Hz],|Vo/Vi| [V/V],fase [\u00B0]\n"
                                                   "1,0.5,-45\n"
                                                   "1000,0.10000000000000001,0.33333333333333331\n"
                                                   "nan,4.9406564584124654e-324,-0\n"));
-        QCOMPARE(SamplesCsv({}), std::string("f [Hz],|Vo/Vi|,fase [\u00B0]\n"));
+        QCOMPARE(SamplesCsv({}), std::string("f [Hz],|Vo/Vi| [V/V],fase [\u00B0]\n"));
     }
 
     // Every number reads back as the same double.

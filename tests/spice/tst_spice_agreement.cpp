@@ -252,9 +252,9 @@ void TestSpiceAgreement::runNgspice(const std::string& netlist, const QString& n
              log.constData());
 }
 
-// The netlist as it would be exported, without the control block, runs as it stands and
-// prints vm(out) and vp(out) (the phase in radians, unfolded) at every frequency, with the
-// few digits of the printout.
+// The netlist as it would be exported, without the data file, runs as it stands and prints
+// vm(out) and vp(out) (the phase in degrees, unfolded) at every frequency, with the few digits
+// of the printout.
 void TestSpiceAgreement::plainNetlistPrints() {
     AnalysisState example;
     StoreExampleCircuit(example);
@@ -278,7 +278,7 @@ void TestSpiceAgreement::plainNetlistPrints() {
         ++rows;
         const double f = match.captured(1).toDouble();
         const double magnitude = match.captured(2).toDouble();
-        const double phase = match.captured(3).toDouble() * 180 / std::numbers::pi;
+        const double phase = match.captured(3).toDouble();
         const Response program = ComputeResponse(circuit, f);
         const QByteArray where = line + " against " +
                                  QByteArray::number(program.Magnitude, 'g', 17) + " " +

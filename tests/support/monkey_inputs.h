@@ -66,9 +66,13 @@ public:
     }
 
     // A positive value of an ordinary size, as a user who means it types it.
+    // Each draw is a statement of its own: the operands of one expression may be evaluated in
+    // any order, and compilers differ, which would make a seed walk differently.
     QString plausibleText() {
-        return QString::number(1 + static_cast<int>(below(999))) +
-               (chance(50) ? QStringLiteral("e%1").arg(static_cast<int>(below(7)) - 3) : QString());
+        const QString exponent =
+            chance(50) ? QStringLiteral("e%1").arg(static_cast<int>(below(7)) - 3) : QString();
+        const QString mantissa = QString::number(1 + static_cast<int>(below(999)));
+        return mantissa + exponent;
     }
 
     // N: mostly cheap counts, so the sweeps stay short.

@@ -128,6 +128,61 @@ private slots:
         QCOMPARE(int(app::ReadCommandLine(arguments).action), action);
     }
 
+    // One argument ending in .skf is the design file to open; anything else is refused.
+    void designFileOnTheLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("projectFile");
+        using Action = app::CommandLine::Action;
+        QTest::newRow("a design file")
+            << QStringList{"skfilter", "filtro.skf"} << int(Action::Run) << "filtro.skf";
+        QTest::newRow("upper-case suffix, a path")
+            << QStringList{"skfilter", "/tmp/FILTRO.SKF"} << int(Action::Run) << "/tmp/FILTRO.SKF";
+        QTest::newRow("two design files")
+            << QStringList{"skfilter", "a.skf", "b.skf"} << int(Action::Error) << QString();
+        QTest::newRow("a design file after an option")
+            << QStringList{"skfilter", "--bogus", "a.skf"} << int(Action::Error) << QString();
+        QTest::newRow("no file") << QStringList{"skfilter"} << int(Action::Run) << QString();
+    }
+    void designFileOnTheLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        QFETCH(QString, projectFile);
+        const app::CommandLine command = app::ReadCommandLine(arguments);
+        QCOMPARE(int(command.action), action);
+        QCOMPARE(command.projectFile, projectFile);
+    }
+
+    // What is left of a line once Qt's own options are taken off, to be checked before a
+    // platform is loaded.
+    void qtOptionsLeftOut_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("-platform with its value")
+            << QStringList{"skfilter", "-platform", "offscreen", "--bogus"}
+            << QStringList{"skfilter", "--bogus"};
+        QTest::newRow("--style=fusion and -reverse")
+            << QStringList{"skfilter", "--style=fusion", "-reverse", "a.skf"}
+            << QStringList{"skfilter", "a.skf"};
+        QTest::newRow("a value that looks like an option")
+            << QStringList{"skfilter", "-qwindowtitle", "--help"} << QStringList{"skfilter"};
+        QTest::newRow("our own options stay") << QStringList{"skfilter", "--version", "-x"}
+                                              << QStringList{"skfilter", "--version", "-x"};
+    }
+    void qtOptionsLeftOut() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, left);
+        QCOMPARE(app::WithoutQtOptions(arguments), left);
+    }
+
+    // With no platform at all, a wrong line is refused before Qt looks for one.
+    void refusedWithoutAPlatform() {
+        const Run run = RunProgram({QStringLiteral("--bogus")}, QStringLiteral("no-such-platform"));
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.startsWith(QStringLiteral("skfilter: opzione sconosciuta: --bogus\n")),
+                 qPrintable(run.err));
+    }
+
     void everyWindowHasTheIcon() {
         AnalysisState state;
         SweepCache sweeps;

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QToolTip>
 
 #include <algorithm>
 #include <limits>
@@ -447,6 +448,62 @@ private slots:
         };
         QCOMPARE(fixture.control<QLabel>("Label13")->toolTip(), expected(c1First));
         QCOMPARE(fixture.control<QLabel>("Label19")->toolTip(), expected(c2First));
+    }
+
+    // The tooltips of the designed capacitors as shown: each line within the width of the
+    // main window, the words those of the text, and neither box covered (C2's tooltip would
+    // hide nothing, C1's shown under the cursor hid C2's value). A large tooltip font makes
+    // both lines wrap.
+    void designTooltipsFit_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("fontScale");
+        QTest::newRow("C1") << "Label13" << 1;
+        QTest::newRow("C2") << "Label19" << 1;
+        QTest::newRow("C1, large font") << "Label13" << 2;
+        QTest::newRow("C2, large font") << "Label19" << 2;
+    }
+    void designTooltipsFit() {
+        QFETCH(QString, box);
+        QFETCH(int, fontScale);
+        QLocale::setDefault(ItalianLocale());
+        const QFont tipFont = QToolTip::font();
+        QFont large = tipFont;
+        large.setPointSizeF(tipFont.pointSizeF() * fontScale);
+        QToolTip::setFont(large);
+        Form1Fixture fixture;
+        fixture.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.form));
+        fixture.click("Command1");
+        QLabel* label = fixture.control<QLabel>(box);
+        const QPoint inside = label->rect().center();
+        QHelpEvent help(QEvent::ToolTip, inside, label->mapToGlobal(inside));
+        QApplication::sendEvent(label, &help);
+
+        QLabel* tip = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
+                tip = qobject_cast<QLabel*>(widget);
+        QVERIFY(tip);
+        const QString shown = tip->text();
+        QToolTip::hideText();
+        QToolTip::setFont(tipFont);
+        const auto words = [](QString text) {
+            return text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        };
+        QCOMPARE(words(shown), words(label->toolTip()));
+        const int width = fixture.form->width();
+        QVERIFY2(tip->width() <= width, qPrintable(QString::number(tip->width())));
+        const QFontMetrics metrics(tip->font());
+        for (const QString& line : shown.split(QLatin1Char('\n')))
+            QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
+        if (fontScale > 1)
+            QVERIFY(shown.count(QLatin1Char('\n')) >= 3);
+        const QRect tipArea(tip->pos(), tip->size());
+        for (const char* name : {"Label13", "Label19"}) {
+            const QLabel* value = fixture.control<QLabel>(name);
+            const QRect valueArea(value->mapToGlobal(QPoint(0, 0)), value->size());
+            QVERIFY2(!tipArea.intersects(valueArea), name);
+        }
     }
 
     // A tooltip belongs to the value its box shows: none before "Calcola", none after

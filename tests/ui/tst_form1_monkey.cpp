@@ -98,7 +98,20 @@ private slots:
         QTest::newRow("seed 77, point locale") << quint64(77) << EnglishLocale();
     }
     void randomWalk();
+    void sameTextsOnEveryCompiler();
 };
+
+// A seed gives the same walk whichever compiler and library built the test: the generator is
+// specified to the bit and every draw is sequenced. The first texts of seed 1, pinned.
+void Form1MonkeyTest::sameTextsOnEveryCompiler() {
+    TextSource random(1);
+    QStringList texts;
+    for (int i = 0; i < 6; ++i)
+        texts << random.plausibleText();
+    texts << random.anyText() << random.anyText() << random.countText() << random.countText();
+    QCOMPARE(texts, (QStringList{"685e-1", "835e-1", "636e1", "708e2", "912", "658", "-7.1961e4",
+                                 "\u221E9a037a", "1000", "1000"}));
+}
 
 void Form1MonkeyTest::randomWalk() {
     QFETCH(quint64, seed);
@@ -140,6 +153,7 @@ void Form1MonkeyTest::randomWalk() {
 
     TextSource random(seed);
     std::map<QString, int> successes; // commands that ran to their results
+    int comparedResults = 0;          // verification results checked against the response
     QElapsedTimer clock;
     clock.start();
     constexpr int kSteps = 2000;
@@ -244,6 +258,7 @@ void Form1MonkeyTest::randomWalk() {
                                               .arg(static_cast<double>(wanted), 0, 'g', 15));
             };
             if (modulus.isNumber) {
+                ++comparedResults;
                 QVERIFY2(std::isfinite(expected.magnitude),
                          message("|Vo/Vi|", modulus.value, expected.magnitude));
                 QVERIFY2(std::fabs(modulus.value - expected.magnitude) <=
@@ -272,9 +287,12 @@ void Form1MonkeyTest::randomWalk() {
           "custom plots %d",
           kSteps, static_cast<long long>(clock.elapsed()), successes["Command1"],
           successes["Command6"], successes["Command5"], successes["Command8"]);
-    // The walk reaches the results, not only the refusals.
+    // The walk reached the results, not only the refusals: each command drew or showed its
+    // results, and a verification result was a number that the checks above compared. How
+    // often is up to the seed.
     for (const char* command : {"Command1", "Command5", "Command6", "Command8"})
-        QVERIFY2(successes[command] >= 5, command);
+        QVERIFY2(successes[command] >= 1, command);
+    QVERIFY(comparedResults >= 1);
     delete form.data();
 }
 

@@ -18,10 +18,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -30,7 +32,9 @@
 #include "plot/plot_geometry.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/plot_windows_fixture.h"
+#include "ui/curve_reading.h"
 #include "ui/plot_menu.h"
+#include "ui/plot_picture.h"
 
 namespace {
 
@@ -146,6 +150,13 @@ QImage Rgb32(const QImage& image) {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+// The device pixels alone, whatever pixel ratio the image says it has.
+QImage Pixels(const QImage& image) {
+    QImage pixels = Rgb32(image);
+    pixels.setDevicePixelRatio(1);
+    return pixels;
+}
+
 // The paths of an SVG by the stroke colour they are drawn with (from the path or the group
 // around it), each as its number of points.
 std::multimap<QString, int> SvgPaths(const QByteArray& svg, QString* error) {
@@ -196,7 +207,7 @@ private slots:
         QTest::newRow("refused plot after a plot: wiped") << 3 << false << true;
         QTest::newRow("refused plot that stored Avo 0") << 4 << false << false;
     }
-    // The four entries in Italian; "Esporta dati…" only while a curve is drawn, the netlist
+    // The entries in Italian; "Esporta dati…" only while a curve is drawn, the netlist
     // only with a stored circuit.
     void menuEntries() {
         QFETCH(int, situation);
@@ -222,7 +233,10 @@ private slots:
         QCOMPARE(texts, (QStringList{QStringLiteral("Copia immagine"),
                                      QString::fromUtf8("Salva immagine…"),
                                      QString::fromUtf8("Esporta dati…"),
-                                     QString::fromUtf8("Esporta netlist SPICE…")}));
+                                     QString::fromUtf8("Esporta netlist SPICE…"),
+                                     QString::fromUtf8("Esporta netlist SPICE con valori E24…"),
+                                     QString(), QStringLiteral("Leggi sulla curva"), QString(),
+                                     QString::fromUtf8("Analisi di tolleranza…")}));
         QVERIFY(Entry(*menu, "CopyImage")->isEnabled());
         QVERIFY(Entry(*menu, "SaveImage")->isEnabled());
         QCOMPARE(Entry(*menu, "ExportData")->isEnabled(), data);
@@ -236,8 +250,9 @@ private slots:
         QTest::newRow("Form4, 10 Hz to 10 kHz, N 1000") << true << 1000;
         QTest::newRow("Form4, N 1") << false << 1;
     }
-    // N + 2 rows under a header, each equal bit for bit to the transfer function at the
-    // frequency of its sample and to what the plot drew.
+    // N + 1 rows under a header that gives the units, from the start of the window's range to
+    // its end, each equal bit for bit to the transfer function at the frequency of its sample
+    // and to what the plot drew; the sample one step past the end is not among them.
     void csvOfPlot() {
         QFETCH(bool, custom);
         QFETCH(int, sampleCount);
@@ -259,11 +274,13 @@ private slots:
         QVERIFY(!csv.contains('\r'));
         QVERIFY(csv.endsWith('\n'));
         const QList<QByteArray> lines = csv.left(csv.size() - 1).split('\n');
-        QCOMPARE(QString::fromUtf8(lines.first()), QString::fromUtf8("f [Hz],|Vo/Vi|,fase [°]"));
-        QCOMPARE(lines.size() - 1, sampleCount + 2);
+        QCOMPARE(QString::fromUtf8(lines.first()),
+                 QString::fromUtf8("f [Hz],|Vo/Vi| [V/V],fase [°]"));
+        QCOMPARE(lines.size() - 1, sampleCount + 1);
+        QCOMPARE(Parse(lines.last().split(',').first().toStdString()), custom ? 10000.0 : 1000.0);
 
         const Circuit circuit = CircuitOf(*f.state);
-        for (int i = 0; i < sampleCount + 2; ++i) {
+        for (int i = 0; i < sampleCount + 1; ++i) {
             const QList<QByteArray> fields = lines[i + 1].split(',');
             QCOMPARE(fields.size(), 3);
             const double frequency = Parse(fields[0].toStdString());
@@ -284,29 +301,52 @@ private slots:
         QCOMPARE(f.files(), QStringList{QStringLiteral("grafico.csv")});
     }
 
-    // The PNG holds the picture's own pixels, at the screen's pixel ratio; so does the
-    // clipboard.
+    // The PNG is the plot as the window shows it, at the screen's pixel ratio: the plot area
+    // with its scale captions exactly as a grab of the window shows it there, the plot box
+    // holding the picture's own pixels, and the legend under it as the window shows it. So
+    // is the clipboard. Neither the focus border nor the marker of "Leggi sulla curva" shows.
     void pictureAsPng() {
         ExportFixture f;
         PlotForm& window = f.plotExample(3);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QImage picture = window.plotBox()->image();
         QCOMPARE(picture.devicePixelRatio(), kExpectedRatio);
         QCOMPARE(picture.size(), window.plotBox()->innerSize() * kExpectedRatio);
-
+        const PlotPictureLayout layout = PictureLayoutOf(window);
+        // The window as it shows its plot without the keyboard focus and the marker.
+        const auto check = [&](const QImage& shown) {
+            auto* marker = window.plotBox()->findChild<QWidget*>(QStringLiteral("CurveMarker"));
+            const bool markerShown = marker->isVisible();
+            marker->hide();
+            const QImage plotArea = Pixels(window.grab(layout.plotArea).toImage());
+            const QImage legend = Pixels(window.grab(layout.legend).toImage());
+            marker->setVisible(markerShown);
+            QCOMPARE(shown.size(), layout.size * kExpectedRatio);
+            const auto at = [](QPoint p) { return p * kExpectedRatio; };
+            QCOMPARE(Pixels(shown).copy(QRect(QPoint(0, 0), plotArea.size())), plotArea);
+            QCOMPARE(Pixels(shown).copy(QRect(at(layout.legendAt), legend.size())), legend);
+            const QPoint inner = window.plotBox()->geometry().topLeft() -
+                                 layout.plotArea.topLeft() +
+                                 window.plotBox()->contentsRect().topLeft();
+            QCOMPARE(Pixels(shown).copy(QRect(at(inner), picture.size())), Pixels(picture));
+        };
+        // With the keyboard focus on the plot box and the curve read: neither shows.
+        window.plotBox()->setFocus(Qt::TabFocusReason);
         f.answer = f.path(QStringLiteral("grafico.png"));
         Choose(window, "SaveImage");
         QCOMPARE(f.messages, QStringList());
         QCOMPARE(f.dialogs, QStringList{QStringLiteral("Salva immagine")});
         const QByteArray png = Contents(f.answer);
         QVERIFY(png.startsWith("\x89PNG"));
-        const QImage saved = QImage::fromData(png, "PNG");
-        QCOMPARE(saved.size(), picture.size());
-        QVERIFY(Rgb32(saved) == Rgb32(picture));
+        window.plotBox()->clearFocus();
+        check(QImage::fromData(png, "PNG"));
 
+        window.curveReading().setOn(true);
+        MoveMouseTo(window, 5000, 5000);
+        QVERIFY(window.plotBox()->findChild<QWidget*>(QStringLiteral("CurveMarker"))->isVisible());
         Choose(window, "CopyImage");
-        const QImage copied = QGuiApplication::clipboard()->image();
-        QCOMPARE(copied.size(), picture.size());
-        QVERIFY(Rgb32(copied) == Rgb32(picture));
+        check(QGuiApplication::clipboard()->image());
     }
 
     void pictureAsSvg_data() {
@@ -337,13 +377,43 @@ private slots:
                  qPrintable(QString::number(LargestPath(paths, QStringLiteral("#ff0000")))));
         QVERIFY2(LargestPath(paths, QStringLiteral("#000000")) >= 900,
                  qPrintable(QString::number(LargestPath(paths, QStringLiteral("#000000")))));
-        const QSize inner = window.plotBox()->innerSize();
+        const QSize size = PictureLayoutOf(window).size;
         QVERIFY(svg.contains(QStringLiteral("viewBox=\"0 0 %1 %2\"")
-                                 .arg(inner.width())
-                                 .arg(inner.height())
+                                 .arg(size.width())
+                                 .arg(size.height())
                                  .toLatin1()));
         // Drawing it again took nothing from the program's state.
         QVERIFY(f.state->PlotMagnitudes == drawn);
+    }
+
+    // The SVG of the example in the 1 Hz to 1 kHz window holds every caption of the window
+    // around the plot as text: the scale of |Vo/Vi| and of the phase, the frequencies, the
+    // unit and the legend.
+    void svgHoldsEveryCaption() {
+        ExportFixture f;
+        PlotForm& window = f.plotExample(3);
+        f.answer = f.path(QStringLiteral("grafico.svg"));
+        Choose(window, "SaveImage");
+        QXmlStreamReader reader(Contents(f.answer));
+        QStringList texts;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement() && reader.name() == QLatin1String("text"))
+                texts << reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        }
+        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+        QStringList captions;
+        for (const char* name :
+             {"Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8", "Label9",
+              "Label10", "Label11", "Label13", "Label15", "Label16"})
+            captions << LabelOf(&window, name)->text();
+        QCOMPARE(captions.mid(0, 6),
+                 (QStringList{"1,00E+00", "5,00E-01", "0,00", QString::fromUtf8("-89,96°"),
+                              QString::fromUtf8("+89,96°"), "0"}));
+        QCOMPARE(captions.mid(6),
+                 (QStringList{"1", "10", "100", "1k", "[Hz]", "fase G(f)", "moduloG(f)"}));
+        for (const QString& caption : captions)
+            QVERIFY2(texts.contains(caption), qPrintable(caption + " in " + texts.join(" | ")));
     }
 
     // The SVG is drawn again from what the window's plot was drawn from: the same file after
@@ -429,6 +499,75 @@ private slots:
         }
         QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                             QFileDevice::ExeOwner);
+    }
+
+    // The E24 netlist: the stored circuit with the nearest E24 capacitors, offered only while
+    // the stored C1 and C2 are the design's that the main window shows.
+    void e24Netlist_data() {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("design inserted and plotted") << "" << true;
+        QTest::newRow("C1 typed otherwise") << "Text6=22.5" << false;
+        QTest::newRow("the same digits typed") << "Text6=225.08E-01" << true;
+        QTest::newRow("designed again for another ft") << "Text2=2000" << false;
+    }
+    void e24Netlist() {
+        QFETCH(QString, after);
+        QFETCH(bool, offered);
+        ExportFixture f;
+        PlotForm& window = f.plotExample(3);
+        if (!after.isEmpty()) {
+            const QString name = after.section('=', 0, 0);
+            f.control<QLineEdit>(qPrintable(name))->setText(after.section('=', 1));
+            QTest::mouseClick(
+                f.control<QPushButton>(name == QLatin1String("Text2") ? "Command1" : "Command5"),
+                Qt::LeftButton);
+        }
+        const std::unique_ptr<QMenu> menu = MakePlotMenu(window.menuContext());
+        QCOMPARE(Entry(*menu, "ExportE24Netlist")->isEnabled(), offered);
+        QVERIFY(Entry(*menu, "ExportNetlist")->isEnabled());
+        if (!offered)
+            return;
+        f.answer = f.path(QStringLiteral("filtro_e24.cir"));
+        Entry(*menu, "ExportE24Netlist")->trigger();
+        QCOMPARE(f.dialogs.last(), QStringLiteral("Esporta netlist SPICE con valori E24"));
+        QCOMPARE(f.messages, QStringList());
+        const QByteArray e24 = Contents(f.answer);
+        f.answer = f.path(QStringLiteral("filtro.cir"));
+        Choose(window, "ExportNetlist");
+        QByteArray plain = Contents(f.answer);
+        QVERIFY(plain.contains("C1 a out 2.2508e-08\n"));
+        plain.replace("C1 a out 2.2508e-08\n", "C1 a out 2.2e-08\n");
+        plain.replace("C2 p 0 1.1254e-08\n", "C2 p 0 1.1e-08\n");
+        QCOMPARE(e24, plain);
+    }
+
+    // A disk that fills up in the middle of a file: write() stores what fits and returns that
+    // count, the next call fails, and the system reports no error for the short count. A limit
+    // on the size of the files this process writes does the same. The export says why in
+    // Italian and leaves nothing behind.
+    void diskFullDuringWrite() {
+        ExportFixture f;
+        PlotForm& window = f.plotExample(3);
+        f.answer = f.path(QStringLiteral("grafico.csv"));
+        struct rlimit before {};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &before) == 0);
+        struct rlimit limit = before;
+        limit.rlim_cur = 4096;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
+        Choose(window, "ExportData");
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(f.messages.size(), 1);
+        const QString message = f.messages.first();
+        QVERIFY2(message.contains(QDir::toNativeSeparators(f.answer)), qPrintable(message));
+        QVERIFY2(message.contains(QString::fromUtf8("il disco è pieno o la scrittura si è "
+                                                    "interrotta")),
+                 qPrintable(message));
+        QVERIFY2(!message.contains(QLatin1String("Unknown")), qPrintable(message));
+        QCOMPARE(f.files(), QStringList());
     }
 
     // A cancelled dialog writes nothing and says nothing; nor does the clipboard entry ask.
@@ -534,7 +673,8 @@ private slots:
         QContextMenuEvent click(QContextMenuEvent::Mouse, at, window.plotBox()->mapToGlobal(at));
         QApplication::sendEvent(window.plotBox(), &click);
         QCOMPARE(shownEntries,
-                 (QStringList{"CopyImage", "SaveImage", "ExportData", "ExportNetlist"}));
+                 (QStringList{"CopyImage", "SaveImage", "ExportData", "ExportNetlist",
+                              "ExportE24Netlist", "", "ReadCurve", "", "ToleranceAnalysis"}));
 
         const struct {
             const char* entry;

@@ -249,6 +249,48 @@ private slots:
         QCOMPARE(polyline.box.image(), separate.box.image());
     }
 
+    // A curve: at pixel ratio 1 exactly the pixels of the polyline; on a high-dpi screen
+    // drawn anti-aliased at the device pixels, close to the true curve and finer than the
+    // polyline snapped to whole pixels of the inner area.
+    void curveAtTheDeviceResolution() {
+        auto curve = [](std::size_t i) {
+            const double x = 10.0 * static_cast<double>(i) / 400;
+            return QPointF(x, 4 + 3.5 * std::sin(2 * M_PI * x / 10));
+        };
+        BoxFixture smooth;
+        smooth.box.drawCurve(401, curve, Qt::black);
+        BoxFixture snapped;
+        snapped.box.drawPolyline(401, curve, Qt::black);
+        const QImage& image = smooth.box.image();
+        if (kExpectedRatio == 1) {
+            QCOMPARE(image, snapped.box.image());
+            return;
+        }
+        QVERIFY(image != snapped.box.image());
+        int grey = 0;
+        int inked = 0;
+        const double ratio = image.devicePixelRatio();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const int level = qGray(image.pixel(x, y));
+                if (level == 255)
+                    continue;
+                ++inked;
+                grey += level > 0;
+                // The middle of the device pixel in user units; the curve passes within a
+                // pixel of the inner area (a tenth of a unit).
+                const double ux = ((x + 0.5) / ratio - 0.5) / 10;
+                const double uy = 8 - ((y + 0.5) / ratio - 0.5) / 10;
+                double nearest = 1e9;
+                for (std::size_t i = 0; i <= 400; ++i)
+                    nearest = std::min(nearest, std::hypot(curve(i).x() - ux, curve(i).y() - uy));
+                QVERIFY2(nearest <= 0.11, qPrintable(Describe(QPointF(x, y))));
+            }
+        }
+        QVERIFY(inked > 0);
+        QVERIFY2(grey > inked / 10, "the curve is anti-aliased");
+    }
+
     void clearWipesToTheBackground() {
         BoxFixture f;
         f.box.setBackground(QColor(224, 224, 224));

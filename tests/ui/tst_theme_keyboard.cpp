@@ -3,9 +3,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 
 #include "tests/support/form1_fixture.h"
 #include "ui/forms/picture_box.h"
+#include "ui/plot_form.h"
 #include "ui/plot_windows.h"
 
 namespace {
@@ -199,6 +202,80 @@ private slots:
         QTest::keyClick(command4, Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(main.caption("Label28"), QString());
         QCOMPARE(main.text("Text4"), QStringLiteral("10"));
+    }
+
+    // A button that has the keyboard focus shows it plainly: a frame of its own text colour
+    // on the button face. Without the focus it looks as before the focus came.
+    void keyboardFocusOnAButtonShows() {
+        Form1Fixture main;
+        main.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(main.form));
+        auto* command4 = main.control<QPushButton>("Command4");
+        const QImage before = command4->grab().toImage();
+        // Tab from the box before it in the chain.
+        QWidget* previous = command4->previousInFocusChain();
+        previous->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(previous, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), command4);
+        const QImage focused = command4->grab().toImage();
+        main.control<QLineEdit>("Text1")->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(command4->grab().toImage(), before);
+
+        // On the face, inside the two pixels of the bevel: pixels that stand out from what
+        // was there as plainly as text does.
+        int marked = 0;
+        for (int y = 2; y < focused.height() - 2; ++y)
+            for (int x = 2; x < focused.width() - 2; ++x)
+                if (ContrastRatio(focused.pixelColor(x, y), before.pixelColor(x, y)) >= 4.5)
+                    ++marked;
+        // A dotted frame: about half of the pixels around the button's inside.
+        QVERIFY2(marked >= (command4->width() + command4->height()) / 2,
+                 qPrintable(QString::number(marked)));
+    }
+
+    // The plot box: Tab reaches it, the focus shows on its border and not in the picture,
+    // and the Menu key or Shift+F10 opens its context menu, once.
+    void plotBoxByKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+    void plotBoxByKeyboard() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        AnalysisState state;
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
+        PlotForm& window = windows.form(3);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        forms::PictureBox* box = window.plotBox();
+        const QImage unfocused = box->grab().toImage();
+        QVERIFY(QApplication::focusWidget() != box);
+        for (int tabs = 0; tabs < 10 && QApplication::focusWidget() != box; ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), box);
+        const QImage focused = box->grab().toImage();
+        QVERIFY(focused != unfocused);
+        const QRect inner = box->contentsRect();
+        QCOMPARE(focused.copy(inner), unfocused.copy(inner));
+
+        QStringList menus;
+        int opened = 0;
+        const auto closeMenu = [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                ++opened;
+                menus << menu->objectName();
+                menu->close();
+            }
+        };
+        QTimer::singleShot(0, closeMenu);
+        QTimer::singleShot(50, closeMenu); // a second menu, if one came
+        QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::qWait(100);
+        QCOMPARE(menus, QStringList{QStringLiteral("PlotMenu")});
+        QCOMPARE(opened, 1);
     }
 };
 

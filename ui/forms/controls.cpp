@@ -185,6 +185,15 @@ void CommandButton::paintEvent(QPaintEvent*) {
                        style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
     painter.drawItemText(area, Qt::AlignCenter | Qt::TextWordWrap, option.palette, isEnabled(),
                          caption, QPalette::ButtonText);
+    // Focus that came from the keyboard: a dotted frame in the text colour inside the bevel,
+    // plain on the light button face whatever the window's colour. A button that has no
+    // focus, or got it from a click, looks as the style draws it.
+    if ((option.state & QStyle::State_HasFocus) &&
+        (option.state & QStyle::State_KeyboardFocusChange)) {
+        painter.setPen(QPen(option.palette.color(QPalette::ButtonText), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(3, 3, -4, -4));
+    }
 }
 
 void CommandButton::keyPressEvent(QKeyEvent* event) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -175,6 +177,45 @@ void PictureBox::endLines(const QColor& colour) {
     }
 }
 
+void PictureBox::paintSmoothPolyline(const std::vector<QPointF>& pixels, const QColor& colour) {
+    const qreal ratio = m_image.devicePixelRatio();
+    QPainter painter(&m_image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(colour);
+    pen.setCosmetic(true);
+    pen.setWidthF(ratio); // device pixels: one pixel of the inner area
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    // A pixel of the inner area is the square from (x, y) to (x + 1, y + 1); a line through
+    // its middle draws it, as the snapped lines do.
+    painter.translate(0.5, 0.5);
+    QRectF bounds;
+    std::size_t start = 0;
+    const auto paintPiece = [&](std::size_t end) {
+        if (end - start >= 2) {
+            painter.drawPolyline(pixels.data() + start, static_cast<int>(end - start));
+            for (std::size_t i = start; i < end; ++i) {
+                bounds |= QRectF(pixels[i], QSizeF(1, 1));
+            }
+        }
+    };
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (!std::isfinite(pixels[i].x()) || !std::isfinite(pixels[i].y())) {
+            paintPiece(i);
+            start = i + 1;
+        }
+    }
+    paintPiece(pixels.size());
+    painter.end();
+    ClearUpperVectorHalves();
+    if (!bounds.isNull()) {
+        const QRect changed =
+            bounds.toAlignedRect().adjusted(-2, -2, 2, 2).translated(contentsRect().topLeft());
+        update(changed & contentsRect());
+    }
+}
+
 void PictureBox::clear() {
     fitImage();
     m_image.fill(m_background);
@@ -205,8 +246,40 @@ void PictureBox::paintEvent(QPaintEvent* event) {
         painter.drawImage(QRectF(target), m_image, source);
     }
     if (!inner.contains(event->rect())) {
+        // On a high-dpi screen the border's one-pixel lines cover only some of its device
+        // pixels; the rest get the colour behind the box rather than what was there before.
+        if (devicePixelRatioF() > 1) {
+            const QRegion border = QRegion(rect()) - QRegion(inner);
+            for (const QRect& part : border) {
+                painter.fillRect(part, palette().color(QPalette::Window));
+            }
+        }
         drawFrame(&painter);
+        // A box that has the keyboard focus shows it on its border, in the highlight colour;
+        // the inner area is the picture and stays as drawn.
+        if (hasFocus() && !m_plainRender && frameWidth() > 0) {
+            const int width = frameWidth();
+            QPen pen(palette().color(QPalette::Highlight), width);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(
+                QRectF(rect()).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0));
+        }
     }
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (!menuKey && !shiftF10) {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const QPoint middle = contentsRect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, middle, mapToGlobal(middle));
+    QCoreApplication::sendEvent(this, &request);
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {

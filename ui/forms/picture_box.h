@@ -118,11 +118,34 @@ public:
         run.finish(*this);
         endLines(colour);
     }
+    // A curve: on a screen of pixel ratio 1 exactly drawPolyline; on a high-dpi screen the
+    // polyline drawn anti-aliased at the device pixels, its points where they fall rather
+    // than on whole pixels of the inner area, one pixel of the inner area thick.
+    template <typename PointAt>
+    void drawCurve(std::size_t count, PointAt userPointAt, const QColor& colour) {
+        fitImage();
+        if (m_image.devicePixelRatio() <= 1) {
+            drawPolyline(count, userPointAt, colour);
+            return;
+        }
+        const UserScale& userScale = scale();
+        std::vector<QPointF> pixels;
+        pixels.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const QPointF user = userPointAt(i);
+            pixels.emplace_back(userScale.toPixelX(user.x()), userScale.toPixelY(user.y()));
+        }
+        paintSmoothPolyline(pixels, colour);
+    }
     // Wipes the image to the background colour.
     void clear();
 
     // The persistent image of the inner area (device pixels, with their pixel ratio).
     const QImage& image() const;
+
+    // Whether a box that has the keyboard focus shows it; off while a picture of the window
+    // is rendered for the user.
+    void setFocusShown(bool shown) { m_plainRender = !shown; }
 
     // Sets the tooltip, and replaces the text of the tooltip if this box shows it now.
     void setToolTipText(const QString& text);
@@ -136,6 +159,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // The Menu key and Shift+F10 ask for the context menu at the middle of the inner area.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QSizeF scaledArea() const;
@@ -277,6 +302,8 @@ private:
         double m_bottom = -std::numeric_limits<double>::infinity();
     };
     void endLines(const QColor& colour);
+    // Points in pixels of the inner area; one that is not finite is a break.
+    void paintSmoothPolyline(const std::vector<QPointF>& pixels, const QColor& colour);
 
     // Makes the image and the scale match the inner size and pixel ratio, keeping what the
     // image holds. A hidden widget learns of a resize only when it is shown, so every use of
@@ -290,6 +317,7 @@ private:
     std::size_t m_batchCount = 0;
     QRectF m_batchBounds;
     bool m_hasUserScale = false; // until setScale, a user unit is a pixel
+    bool m_plainRender = false;  // the keyboard focus is not shown
 };
 
 #if defined(__SSE2__)

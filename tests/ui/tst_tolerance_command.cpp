@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: MIT
+// skfilter tolleranza as the built program with no display: the JSON is the engine's analysis
+// of the window's grid, the runs CSV is written, refused values and usage errors end with their
+// statuses and a message, and the text names every figure.
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/tolerance.h"
+#include "plot/tolerance_plot.h"
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+// No display and an Italian locale, which the output must not follow.
+Run RunProgram(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("it_IT.UTF-8"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("it_IT.UTF-8"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(SKFILTER_BINARY), QStringList{"tolleranza"} + arguments);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    Run run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+const QStringList kCircuit = {"--c1", "22.508", "--c2", "11.254", "--r1", "10", "--r2", "10"};
+
+} // namespace
+
+class TestToleranceCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void jsonIsTheEnginesAnalysis();
+    void runsCsvIsWritten();
+    void refusals_data();
+    void refusals();
+    void textNamesEveryFigure();
+};
+
+void TestToleranceCommand::jsonIsTheEnginesAnalysis() {
+    const Run run =
+        RunProgram(kCircuit + QStringList{"--da", "2", "--a", "4", "--n", "300", "--tol-avo", "10",
+                                          "--distribuzione", "gaussiana", "--prove", "700",
+                                          "--seme", "9", "--ft-tol", "3", "--json"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    const QJsonObject root = QJsonDocument::fromJson(run.out).object();
+    QCOMPARE(root.value("prove").toInt(), 700);
+    QCOMPARE(root.value("seme").toInt(), 9);
+
+    // The same analysis in the process: the window's custom range 100 Hz to 10 kHz, N 300.
+    PlotRecord record;
+    record.circuit = {10 * 1000.0, 10 * 1000.0, 22.508 * 1e-9, 11.254 * 1e-9, 200000, 3 * 1e6};
+    record.SampleCount = 300;
+    record.DecadeCount = 2;
+    record.CustomRange = true;
+    record.LowDecade = 3;
+    record.HighDecade = 5;
+    ToleranceSettings settings;
+    settings.tolerancePercent[4] = 10;
+    settings.distribution = ToleranceDistribution::Gaussian;
+    settings.runs = 700;
+    settings.seed = 9;
+    settings.ftTolerancePercent = 3;
+    const std::optional<ToleranceResult> result =
+        AnalyseTolerance(record.circuit, settings, ToleranceGridOf(record));
+    QVERIFY(result);
+    QCOMPARE(QJsonDocument::fromJson(QByteArray::fromStdString(ToleranceJson(*result))).object(),
+             root);
+    QCOMPARE(root.value("figure").toObject().value("modulo_max").toObject().value("max").toDouble(),
+             result->statistics[3].maximum);
+    QCOMPARE(root.value("resa").toObject().value("ic95").toArray().size(), 2);
+}
+
+void TestToleranceCommand::runsCsvIsWritten() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("prove.csv");
+    const Run run =
+        RunProgram(kCircuit + QStringList{"--decadi", "3", "--prove", "40", "--csv-prove", path});
+    QCOMPARE(run.exitCode, 0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    QCOMPARE(lines.size(), 41);
+    QVERIFY(lines[0].startsWith("prova,R1 [ohm],R2 [ohm],C1 [F],C2 [F],Avo,fc [Hz]"));
+    QVERIFY(lines[40].startsWith("39,"));
+    QVERIFY(!run.out.isEmpty()); // the text goes to standard output all the same
+
+    const Run refused =
+        RunProgram(kCircuit + QStringList{"--decadi", "3", "--prove", "5", "--csv-prove",
+                                          folder.filePath("missing/prove.csv")});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY(refused.err.contains("missing/prove.csv"));
+}
+
+void TestToleranceCommand::refusals_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    const QStringList grid = {"--decadi", "3"};
+    QTest::newRow("tolerance above 30")
+        << (kCircuit + grid + QStringList{"--tol-c1", "40"}) << 1 << "--tol-c1";
+    QTest::newRow("tolerance not a number")
+        << (kCircuit + grid + QStringList{"--tol-r2", "uno"}) << 1 << "--tol-r2";
+    QTest::newRow("no runs") << (kCircuit + grid + QStringList{"--prove", "0"}) << 1 << "--prove";
+    QTest::newRow("negative seed")
+        << (kCircuit + grid + QStringList{"--seme", "-1"}) << 1 << "--seme";
+    QTest::newRow("zero target ft")
+        << (kCircuit + grid + QStringList{"--ft-obiettivo", "0"}) << 1 << "--ft-obiettivo";
+    QTest::newRow("unknown spread")
+        << (kCircuit + grid + QStringList{"--distribuzione", "piatta"}) << 2 << "--distribuzione";
+    QTest::newRow("the window's field check: C1 missing")
+        << (QStringList{"--c2", "11.254", "--r1", "10", "--r2", "10"} + grid) << 1 << "C1";
+    QTest::newRow("negative C2")
+        << (QStringList{"--c1", "22.508", "--c2", "-11", "--r1", "10", "--r2", "10"} + grid) << 1
+        << "maggiori di zero";
+}
+
+void TestToleranceCommand::refusals() {
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    const Run run = RunProgram(options);
+    QCOMPARE(run.exitCode, status);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+}
+
+void TestToleranceCommand::textNamesEveryFigure() {
+    const Run run = RunProgram(kCircuit + QStringList{"--decadi", "3", "--prove", "100"});
+    QCOMPARE(run.exitCode, 0);
+    const QString text = QString::fromUtf8(run.out);
+    QVERIFY(text.startsWith("Analisi di tolleranza: 100 prove, seme 1"));
+    for (const char* row : {"\nf0 [Hz]", "\nzeta", "\nft [Hz]", "\n|Vo/Vi| max", "\nResa: "}) {
+        QVERIFY2(text.contains(QString::fromUtf8(row)), row);
+    }
+    QVERIFY(!text.contains("999,99")); // the C locale, whatever the user's
+}
+
+QTEST_GUILESS_MAIN(TestToleranceCommand)
+#include "tst_tolerance_command.moc"

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Files the program writes for the user, written whole or not at all. Qt Core only, so that
+// the command line writes them without a display.
+
+// Writes contents to path all at once through QSaveFile: either the whole file is there
+// afterwards, replacing any file of that name, or nothing is written. Returns an empty text,
+// or why the file could not be written, in Italian ("la cartella non esiste").
+QString WriteWholeFile(const QString& path, const QByteArray& contents);
+
+// The message for a file that could not be written: the file and the reason.
+QString WriteFailureMessage(const QString& path, const QString& reason);
