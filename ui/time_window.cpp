@@ -524,7 +524,7 @@ void TimeWindow::fillFigureList() {
 
 // The wait's widgets go, and the contents come all at once.
 void TimeWindow::showContents(TimeContents contents) {
-    const bool hadFocus = m_cancel != nullptr && m_cancel->hasFocus();
+    const bool hadFocus = m_cancel != nullptr && focusWidget() == m_cancel;
     delete m_status;
     delete m_progress;
     delete m_cancel;
@@ -548,7 +548,7 @@ void TimeWindow::cancel() {
         return;
     }
     m_waiting = false;
-    const bool hadFocus = m_cancel->hasFocus();
+    const bool hadFocus = focusWidget() == m_cancel;
     m_progress->hide();
     m_cancel->hide();
     m_status->setText(QStringLiteral("Calcolo annullato."));
