@@ -33,6 +33,7 @@
 
 #include "core/circuit_figures.h"
 #include "core/frequency_sweep.h"
+#include "ui/forms/context_menu_key.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
@@ -163,6 +164,17 @@ protected:
         QPainter painter(this);
         PaintTolerancePicture(painter, size(),
                               m_window->m_picture ? &*m_window->m_picture : nullptr);
+        // The keyboard focus shows as a frame in the highlight colour in the margin around the
+        // picture, which the saved picture never has.
+        if (hasFocus()) {
+            constexpr int kWidth = 2;
+            QPen pen(palette().color(QPalette::Highlight), kWidth);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(
+                QRectF(rect()).adjusted(kWidth / 2.0, kWidth / 2.0, -kWidth / 2.0, -kWidth / 2.0));
+        }
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         if (TolerancePictureLayoutOf(size()).plotBox.contains(event->position().toPoint())) {
@@ -170,8 +182,13 @@ protected:
         }
     }
     // Left and right move the read-out along the curves by a hundredth of the box, Home and End
-    // go to its edges, so that the read-out needs no mouse.
+    // go to its edges, so that the read-out needs no mouse; the Menu key and Shift+F10 open the
+    // context menu at the middle of the box.
     void keyPressEvent(QKeyEvent* event) override {
+        if (forms::OpenContextMenuByKey(*this, *event,
+                                        TolerancePictureLayoutOf(size()).plotBox.center())) {
+            return;
+        }
         constexpr double kStep = 100;
         switch (event->key()) {
         case Qt::Key_Left:
