@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <memory>
@@ -119,6 +120,9 @@ private slots:
     void escapeStopsARunThenCloses();
     void exportsWriteWholeFiles();
     void exportThatCannotBeWrittenSaysWhy();
+    void savedPictureHoldsEveryCaption();
+    void plotByKeyboard_data();
+    void plotByKeyboard();
 };
 
 void TestToleranceWindow::cleanup() {
@@ -483,6 +487,99 @@ void TestToleranceWindow::exportThatCannotBeWrittenSaysWhy() {
     QCOMPARE(QString::fromStdString(fixture.messages.front()),
              WriteFailureMessage(fixture.nextPath, reason));
     QVERIFY(!QFile::exists(fixture.nextPath));
+}
+
+// The saved picture is the plot as the window shows it: the PNG has the pixels of the window's
+// plot at the screen's pixel ratio, and the SVG holds every caption around the plot box as text:
+// the scale, the frequencies, the unit and the legend.
+void TestToleranceWindow::savedPictureHoldsEveryCaption() {
+    WindowFixture fixture(ExampleRecord(200));
+    fixture.setText("Runs", "25");
+    fixture.click("Calculate");
+    QVERIFY(WaitForAnalysis(*fixture.window));
+    QWidget* plot = fixture.control<QWidget>("TolerancePlot");
+    QVERIFY(!plot->hasFocus());
+    QTemporaryDir folder;
+
+    fixture.nextPath = folder.filePath("picture.png");
+    fixture.window->saveImage();
+    QImage png;
+    QVERIFY(png.load(fixture.nextPath));
+    QImage shown = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shown.setDevicePixelRatio(1); // a PNG keeps no pixel ratio
+    QCOMPARE(png.size(), plot->size() * plot->devicePixelRatioF());
+    QCOMPARE(png.convertToFormat(QImage::Format_RGB32), shown);
+
+    fixture.nextPath = folder.filePath("picture.svg");
+    fixture.window->saveImage();
+    QFile file(fixture.nextPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(file.readAll());
+    QStringList texts;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("text")) {
+            texts << reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        }
+    }
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    const QStringList captions = {"1.00E+00",
+                                  "0",
+                                  "1",
+                                  "10",
+                                  "100",
+                                  "1k",
+                                  "10k",
+                                  "[Hz]",
+                                  "nominale",
+                                  "inviluppo Monte Carlo",
+                                  "caso peggiore (angoli)"};
+    for (const QString& caption : captions) {
+        QVERIFY2(texts.contains(caption), qPrintable(caption + " in " + texts.join(" | ")));
+    }
+}
+
+// The plot by keyboard: Tab reaches it, the focus shows around the picture and not in it, and
+// the Menu key or Shift+F10 opens its context menu, once.
+void TestToleranceWindow::plotByKeyboard_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+void TestToleranceWindow::plotByKeyboard() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    WindowFixture fixture(ExampleRecord(100));
+    fixture.setText("Runs", "5");
+    fixture.click("Calculate");
+    QVERIFY(WaitForAnalysis(*fixture.window));
+    QWidget* plot = fixture.control<QWidget>("TolerancePlot");
+    const QImage unfocused = plot->grab().toImage();
+    fixture.control<QLineEdit>("TolR1")->setFocus();
+    for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != plot; ++tabs) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), plot);
+    const QImage focused = plot->grab().toImage();
+    QVERIFY(focused != unfocused);
+    const qreal ratio = plot->devicePixelRatioF();
+    const QRect picture(QPoint(6, 6) * ratio, (plot->size() - QSize(12, 12)) * ratio);
+    QCOMPARE(focused.copy(picture), unfocused.copy(picture));
+
+    QStringList menus;
+    const auto closeMenu = [&menus] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menus << menu->objectName();
+            menu->close();
+        }
+    };
+    QTimer::singleShot(0, closeMenu);
+    QTimer::singleShot(50, closeMenu); // a second menu, if one came
+    QTest::keyClick(plot, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::qWait(100);
+    QCOMPARE(menus, QStringList{QStringLiteral("ToleranceMenu")});
 }
 
 QTEST_MAIN(TestToleranceWindow)
