@@ -19,6 +19,7 @@ class SweepCache;
 class QAction;
 class QButtonGroup;
 class QContextMenuEvent;
+class QKeyEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QComboBox;
@@ -96,6 +97,7 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
