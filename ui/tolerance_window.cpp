@@ -38,6 +38,7 @@
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
 #include "ui/forms/schematic.h"
+#include "ui/forms/screen_place.h"
 #include "ui/plot_export.h"
 
 namespace {
@@ -886,6 +887,8 @@ ToleranceWindow* OpenToleranceWindow(const PlotRecord& record, const ShowMessage
         size = size.boundedTo(screen->availableSize()).expandedTo(window->minimumSizeHint());
     }
     window->resize(size);
+    // Where the system places it partly off the screen, it moves in, as the other windows do.
+    forms::KeepOnScreen(window);
     window->show();
     window->calculate();
     return window;
