@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/tolerance_window.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -8,6 +9,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -802,11 +804,20 @@ std::unique_ptr<QMenu> ToleranceWindow::makeMenu() {
         action->setEnabled(m_result.has_value());
         connect(action, &QAction::triggered, this, entry);
     };
+    add("CopyImage", QStringLiteral("Copia immagine"), &ToleranceWindow::copyImage);
     add("SaveImage", QStringLiteral("Salva immagine\u2026"), &ToleranceWindow::saveImage);
     add("ExportEnvelope", QStringLiteral("Esporta inviluppo\u2026"),
         &ToleranceWindow::exportEnvelope);
     add("ExportRuns", QStringLiteral("Esporta prove\u2026"), &ToleranceWindow::exportRuns);
     return menu;
+}
+
+void ToleranceWindow::copyImage() {
+    if (!m_result) {
+        return;
+    }
+    QGuiApplication::clipboard()->setImage(TolerancePictureImage(
+        m_picture ? &*m_picture : nullptr, m_plotBox->size(), m_plotBox->devicePixelRatioF()));
 }
 
 void ToleranceWindow::saveImage() {

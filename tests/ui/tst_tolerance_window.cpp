@@ -4,6 +4,7 @@
 // run cancelled, and the exports of its context menu.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QImage>
@@ -442,8 +443,8 @@ void TestToleranceWindow::exportsWriteWholeFiles() {
         texts << action->text();
         QVERIFY(action->isEnabled());
     }
-    QCOMPARE(texts, (QStringList{"Salva immagine\u2026", "Esporta inviluppo\u2026",
-                                 "Esporta prove\u2026"}));
+    QCOMPARE(texts, (QStringList{"Copia immagine", "Salva immagine\u2026",
+                                 "Esporta inviluppo\u2026", "Esporta prove\u2026"}));
     QTemporaryDir folder;
     const auto read = [](const QString& path) {
         QFile file(path);
@@ -489,9 +490,9 @@ void TestToleranceWindow::exportThatCannotBeWrittenSaysWhy() {
     QVERIFY(!QFile::exists(fixture.nextPath));
 }
 
-// The saved picture is the plot as the window shows it: the PNG has the pixels of the window's
-// plot at the screen's pixel ratio, and the SVG holds every caption around the plot box as text:
-// the scale, the frequencies, the unit and the legend.
+// The copied and the saved picture are the plot as the window shows it: the PNG has the pixels of
+// the window's plot at the screen's pixel ratio, and the SVG holds every caption around the plot
+// box as text: the scale, the frequencies, the unit and the legend.
 void TestToleranceWindow::savedPictureHoldsEveryCaption() {
     WindowFixture fixture(ExampleRecord(200));
     fixture.setText("Runs", "25");
@@ -509,6 +510,10 @@ void TestToleranceWindow::savedPictureHoldsEveryCaption() {
     shown.setDevicePixelRatio(1); // a PNG keeps no pixel ratio
     QCOMPARE(png.size(), plot->size() * plot->devicePixelRatioF());
     QCOMPARE(png.convertToFormat(QImage::Format_RGB32), shown);
+    fixture.window->makeMenu()->findChild<QAction*>("CopyImage")->trigger();
+    QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    copied.setDevicePixelRatio(1);
+    QCOMPARE(copied, shown);
 
     fixture.nextPath = folder.filePath("picture.svg");
     fixture.window->saveImage();
