@@ -698,11 +698,14 @@ void ToleranceWindow::finish(std::optional<ToleranceResult> result) {
 
 void ToleranceWindow::showResult() {
     m_warning->setVisible(m_result->lowDamping);
-    m_warning->setText(QStringLiteral(
-        "Attenzione: con \u03B6 < 0,707 (nel circuito nominale o in un angolo) il modulo ha un "
-        "picco, e gli estremi del picco possono cadere all'interno della regione delle "
-        "tolleranze invece che negli angoli: l'inviluppo del caso peggiore pu\u00F2 non "
-        "contenere tutte le prove."));
+    // The threshold in the window's decimal separator, as every other number here.
+    m_warning->setText(
+        QStringLiteral(
+            "Attenzione: con \u03B6 < %1 (nel circuito nominale o in un angolo) il modulo ha un "
+            "picco, e gli estremi del picco possono cadere all'interno della regione delle "
+            "tolleranze invece che negli angoli: l'inviluppo del caso peggiore pu\u00F2 non "
+            "contenere tutte le prove.")
+            .arg(Shown(0.707, 3)));
     redrawPlot();
     fillTables();
 }

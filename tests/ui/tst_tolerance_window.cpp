@@ -373,6 +373,9 @@ void TestToleranceWindow::runShowsEveryResult() {
              QStringLiteral("0.0000"));
     QVERIFY(fixture.control<QTableWidget>("YieldTable")->item(0, 0)->text().endsWith(" %"));
     QVERIFY(fixture.control<QLabel>("LowDampingWarning")->isVisible());
+    // Its threshold in the decimal separator of the window's other numbers.
+    QVERIFY(
+        fixture.control<QLabel>("LowDampingWarning")->text().contains(QStringLiteral("< 0.707 (")));
 
     // The read-out in the middle of four decades: 100 Hz, on the curves' sample there.
     fixture.window->showReadout(5000);
