@@ -8,7 +8,9 @@
 #include <QRadioButton>
 
 #include <sys/resource.h>
+#include <time.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -53,7 +55,7 @@ void BM_ComputeResponse(benchmark::State& run) {
 BENCHMARK(BM_ComputeResponse);
 
 // threads 0: as many as the sweep chooses for N (all the machine has from
-// kParallelSweepSamples on).
+// kParallelSweepSamples on). Time is wall time, CPU the time of all the process's threads.
 void BM_SweepResponse(benchmark::State& run) {
     AnalysisState state;
     StoreExampleCircuit(state, static_cast<std::int32_t>(run.range(0)));
@@ -78,17 +80,28 @@ BENCHMARK(BM_SweepResponse)
     ->Args({20000, 1})
     ->Args({20000, 0})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+// Seconds of CPU that the whole process (every thread) has used.
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // "Grafico modulo e fase" for 1 Hz to 1 kHz without the field checks: clear Form4, draw the
 // plot, write the captions of all six windows, and let the window repaint. fresh 1: the
 // components changed before every command, so that it sweeps; 0: the command repeated, its
-// sweep found in the cache.
+// sweep found in the cache. Time is wall time, CPU the time of all the process's threads;
+// cpu_per_wall is their ratio.
 void BM_FixedRangePlotCommand(benchmark::State& run) {
     AnalysisState state;
     StoreExampleCircuit(state, static_cast<std::int32_t>(run.range(0)));
     SweepCache sweeps;
     PlotWindows windows(state, sweeps);
+    const double cpuBefore = ProcessCpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
     for (auto _ : run) {
         if (run.range(1) != 0) {
             sweeps.Clear();
@@ -100,6 +113,8 @@ void BM_FixedRangePlotCommand(benchmark::State& run) {
         LabelFixedAxes(state, windows, forms::DecimalSeparator());
         QCoreApplication::processEvents();
     }
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallBefore;
+    run.counters["cpu_per_wall"] = (ProcessCpuSeconds() - cpuBefore) / wall.count();
 }
 BENCHMARK(BM_FixedRangePlotCommand)
     ->ArgNames({"N", "fresh"})
@@ -107,7 +122,28 @@ BENCHMARK(BM_FixedRangePlotCommand)
     ->Args({1000, 0})
     ->Args({1000000, 1})
     ->Args({1000000, 0})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The drawing of a plot over six decades from 1 Hz whose sweep is in the cache: the ticks, the
+// samples copied from the sweep and both curves drawn into Form7's picture, per point of a curve.
+void BM_DrawCurves(benchmark::State& run) {
+    AnalysisState state;
+    StoreExampleCircuit(state, static_cast<std::int32_t>(run.range(0)));
+    SweepCache sweeps;
+    PlotWindows windows(state, sweeps);
+    state.CustomRange = 0;
+    state.DecadeCount = kSweepDecades;
+    for (auto _ : run) {
+        windows.Window(kSweepDecades).Picture().Clear();
+        PlotFixedRange(state, sweeps, windows);
+    }
+    run.counters["ns_per_point_per_curve"] = benchmark::Counter(
+        2 * static_cast<double>(run.range(0) + 2) * static_cast<double>(run.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DrawCurves)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // One mouse move over the plot of Form4 after the first (which runs the sweep): the cursor
 // walks along the plot so that every move shows new numbers.

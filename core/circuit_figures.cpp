@@ -118,7 +118,10 @@ Denominator DenominatorOf(const Circuit& circuit) {
     const double ta = 1 / (kTwoPi * circuit.Fc);
     const double b1 = circuit.R1 * circuit.C1 + circuit.R1 * circuit.C2 + circuit.R2 * circuit.C2;
     const double b2 = circuit.R1 * circuit.R2 * circuit.C1 * circuit.C2;
-    return {k, k * b1 + ta - circuit.R1 * circuit.C1, k * b2 + ta * b1, ta * b2};
+    // A1 = k B1 + Ta - R1 C1 summed without the difference: k B1 - R1 C1 = C2 (R1 + R2) + B1 / Avo,
+    // all terms positive, so a large R1 C1 cannot cancel the rest away.
+    const double a1 = circuit.C2 * (circuit.R1 + circuit.R2) + b1 / circuit.Avo + ta;
+    return {k, a1, k * b2 + ta * b1, ta * b2};
 }
 
 double NaturalFrequencyHz(const Circuit& circuit) {

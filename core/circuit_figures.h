@@ -13,7 +13,8 @@
 
 // G(s) = 1 / (A3 s^3 + A2 s^2 + A1 s + A0), s in rad/s. With k = 1 + 1/Avo, the amplifier's
 // time constant Ta = 1 / (2 pi Fc), B1 = R1 C1 + R1 C2 + R2 C2 and B2 = R1 R2 C1 C2:
-// A0 = k, A1 = k B1 + Ta - R1 C1, A2 = k B2 + Ta B1, A3 = Ta B2. It is the closed form of
+// A0 = k, A1 = k B1 + Ta - R1 C1 (summed as C2 (R1 + R2) + B1 / Avo + Ta, with no difference),
+// A2 = k B2 + Ta B1, A3 = Ta B2. It is the closed form of
 // ComputeResponse: 1 / ((1 + 1/A) D - j w R1 C1).
 struct Denominator {
     double A0 = 0;

@@ -8,9 +8,11 @@
 #include <limits>
 #include <vector>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
+#include <tbb/blocked_range.h>
+#include <tbb/info.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
 
 #include "core/transfer_function.h"
 
@@ -60,8 +62,8 @@ double MergeBlockMaxima(double first, const double* blockMaxima, std::size_t blo
 }
 
 // Threads for count samples in the given blocks: the count forced by SetSweepThreads, else
-// one below kParallelSweepSamples, and from there on all there are, but no more than blocks
-// (a thread without a block would only hold up the others at the end).
+// one below kParallelSweepSamples, and from there on all there are, but no more than blocks,
+// so that no thread is woken only to look for a block and find none.
 int ThreadsFor(std::size_t count, std::size_t blocks) {
     const int forced = g_sweepThreads.load(std::memory_order_relaxed);
     if (forced > 0) {
@@ -81,11 +83,7 @@ void SetSweepThreads(int count) {
 }
 
 int MaxSweepThreads() {
-#ifdef _OPENMP
-    return std::max(1, omp_get_max_threads());
-#else
-    return 1;
-#endif
+    return std::max(1, tbb::info::default_concurrency());
 }
 
 double SweepMaximum(const double* values, std::size_t count) {
@@ -113,11 +111,7 @@ void EvaluateBlocks(const Circuit& circuit, std::size_t count, const FrequencyFi
     phaseMaxima.assign(blockCount, kMinusInfinity);
     const int threads = ThreadsFor(count, blockCount);
 
-    // Blocks go to the threads as they become free, so that a thread slowed by other work on
-    // the machine holds up no more than a block; the maxima are merged in block order.
-#pragma omp parallel for num_threads(threads) if (threads > 1) schedule(dynamic)
-    for (std::ptrdiff_t b = 0; b < static_cast<std::ptrdiff_t>(blockCount); ++b) {
-        const auto block = static_cast<std::size_t>(b);
+    const auto evaluateBlock = [&](std::size_t block) {
         const std::size_t begin = block * kBlockSamples;
         const std::size_t end = std::min(begin + kBlockSamples, count);
         double frequencies[kStageSamples];
@@ -132,6 +126,28 @@ void EvaluateBlocks(const Circuit& circuit, std::size_t count, const FrequencyFi
             magnitudeMaxima[block] = BlockMaximum(magnitudes, begin, countedEnd);
             phaseMaxima[block] = BlockMaximum(phases, begin, countedEnd);
         }
+    };
+    if (threads <= 1 || blockCount <= 1) {
+        for (std::size_t block = 0; block < blockCount; ++block) {
+            evaluateBlock(block);
+        }
+        return;
+    }
+    // Each block is a task of its own, which an idle thread takes (or steals), so that a thread
+    // slowed by other work on the machine holds up no more than a block; the maxima are merged
+    // in block order afterwards. Threads without a block sleep instead of spinning, so that
+    // they take nothing from the drawing that follows a sweep.
+    const auto evaluateRange = [&](const tbb::blocked_range<std::size_t>& blocks) {
+        for (std::size_t block = blocks.begin(); block != blocks.end(); ++block) {
+            evaluateBlock(block);
+        }
+    };
+    const tbb::blocked_range<std::size_t> all(0, blockCount, 1);
+    if (threads == MaxSweepThreads()) {
+        tbb::parallel_for(all, evaluateRange, tbb::simple_partitioner());
+    } else {
+        tbb::task_arena arena(threads);
+        arena.execute([&] { tbb::parallel_for(all, evaluateRange, tbb::simple_partitioner()); });
     }
 }
 

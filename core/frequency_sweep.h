@@ -49,7 +49,7 @@ struct SweepResult {
 // The sweep of circuit over n steps. An n below 1 or above kMaxSampleCount has no grid: no
 // samples and NaN maxima.
 //
-// The samples are evaluated in contiguous blocks of a few thousand, which OpenMP threads take
+// The samples are evaluated in contiguous blocks of a few thousand, which oneTBB threads take
 // as they become free. Each sample is the same function of its index on every thread, and
 // the blocks' maxima are merged in order by the rule of the one-thread fold (SweepMaximum),
 // so every result is the same bit for bit whatever the number of threads.
@@ -85,10 +85,11 @@ inline constexpr std::int32_t kParallelSweepSamples = 20000;
 
 // The number of threads the sweep and EvaluateSamples use: 0 (the default) chooses by the
 // number of samples, one thread below kParallelSweepSamples and from there on
-// MaxSweepThreads(), but no more than there are blocks; a positive count is used for every
-// number of samples. For tests and benchmarks.
+// MaxSweepThreads(); a positive count is used for every number of samples (of more than one
+// block). For tests and benchmarks.
 void SetSweepThreads(int count);
-// The threads available to the sweep (omp_get_max_threads, 1 without OpenMP).
+// The threads available to the sweep: oneTBB's default concurrency, the cores that the
+// process may run on.
 int MaxSweepThreads();
 
 // The largest of values[0 .. count - 1] by the fold of the sweep: start with the first value,

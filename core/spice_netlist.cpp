@@ -31,13 +31,13 @@ std::string SpiceNumber(double value) {
     return "nan";
 }
 
-std::string Netlist(const Circuit& circuit, double startHz, double stopHz, int pointsPerDecade,
-                    const std::string& controlLines) {
+// The title, the source line `source` (driving node in) and the components.
+std::string CircuitLines(const Circuit& circuit, const std::string& source) {
     // The simulator's own 2 pi, not the program's: the netlist describes the physical circuit.
     const double poleCapacitance = circuit.Avo / (2 * std::numbers::pi * circuit.Fc);
     std::string netlist;
     netlist += "skfilter: unity-gain Sallen-Key low-pass stage, single-pole amplifier\n";
-    netlist += "Vin in 0 AC 1\n";
+    netlist += source;
     netlist += "R1 in a " + SpiceNumber(circuit.R1) + "\n";
     netlist += "R2 a p " + SpiceNumber(circuit.R2) + "\n";
     netlist += "C1 a out " + SpiceNumber(circuit.C1) + "\n";
@@ -47,6 +47,12 @@ std::string Netlist(const Circuit& circuit, double startHz, double stopHz, int p
     netlist += "Ramp ol 0 1\n";
     netlist += "Camp ol 0 " + SpiceNumber(poleCapacitance) + "\n";
     netlist += "Eout out 0 ol 0 1\n";
+    return netlist;
+}
+
+std::string Netlist(const Circuit& circuit, double startHz, double stopHz, int pointsPerDecade,
+                    const std::string& controlLines) {
+    std::string netlist = CircuitLines(circuit, "Vin in 0 AC 1\n");
     netlist += ".ac dec " + std::to_string(pointsPerDecade) + " " + SpiceNumber(startHz) + " " +
                SpiceNumber(stopHz) + "\n";
     netlist += ".print ac vm(out) vp(out)\n";
@@ -75,6 +81,31 @@ std::string SpiceNetlistWritingData(const Circuit& circuit, double startHz, doub
                    "run\n"
                    "wrdata " +
                        dataFile + " v(out)\n");
+}
+
+std::string SpiceStepNetlistWritingData(const Circuit& circuit, double riseSeconds,
+                                        double stopSeconds, double maxStepSeconds,
+                                        const std::string& dataFile,
+                                        const std::string& controlCommands) {
+    // A step from 0 to 1 V at t = 0 that rises in riseSeconds and stays up past stopSeconds.
+    std::string netlist =
+        CircuitLines(circuit, "Vin in 0 PULSE(0 1 0 " + SpiceNumber(riseSeconds) + " " +
+                                  SpiceNumber(riseSeconds) + " " + SpiceNumber(4 * stopSeconds) +
+                                  " " + SpiceNumber(8 * stopSeconds) + ")\n");
+    netlist += ".options reltol=1e-9 abstol=1e-15 vntol=1e-13 method=gear\n";
+    netlist += ".tran " + SpiceNumber(maxStepSeconds) + " " + SpiceNumber(stopSeconds) + " 0 " +
+               SpiceNumber(maxStepSeconds) + "\n";
+    netlist += ".control\n"
+               "set wr_singlescale\n"
+               "set numdgt=17\n"
+               "run\n"
+               "wrdata " +
+               dataFile + " v(out)\n" + controlCommands +
+               // Without a .print line batch mode would report that it ran nothing.
+               "quit 0\n"
+               ".endc\n"
+               ".end\n";
+    return netlist;
 }
 
 bool HasPositiveValues(const Circuit& circuit) {

@@ -36,6 +36,16 @@ std::string SpiceNetlist(const Circuit& circuit, double startHz, double stopHz,
 std::string SpiceNetlistWritingData(const Circuit& circuit, double startHz, double stopHz,
                                     int pointsPerDecade, const std::string& dataFile);
 
+// The same circuit driven by a step of 1 V at t = 0 that rises in riseSeconds, for a transient
+// analysis to stopSeconds with time steps of at most maxStepSeconds and tight tolerances. Its
+// control block runs it, writes V(out) with `wrdata` to dataFile ("time value" lines with 18
+// significant digits) and then runs controlCommands (lines such as `meas tran ...`, each ended
+// by "\n").
+std::string SpiceStepNetlistWritingData(const Circuit& circuit, double riseSeconds,
+                                        double stopSeconds, double maxStepSeconds,
+                                        const std::string& dataFile,
+                                        const std::string& controlCommands);
+
 // Whether a netlist of the circuit describes a circuit a simulator can run: every component,
 // Avo and Fc finite and above 0.
 bool HasPositiveValues(const Circuit& circuit);

@@ -242,7 +242,9 @@ std::string FormatSignificant(double value, int digits, std::string_view decimal
 std::string FormatDeviation(double percent, std::string_view decimalSeparator) {
     std::string text = ToChars(percent, std::chars_format::fixed, 2);
     if (text.front() != '-') {
-        text.insert(0, "+");
+        // One character, not a string: GCC 12 at -O3 sees a false overlap in the string's
+        // insert (-Wrestrict).
+        text.insert(text.begin(), '+');
     }
     return WithSeparator(text, decimalSeparator) + " %";
 }

@@ -4,26 +4,22 @@
 #include <string>
 #include <string_view>
 
+#include "core/time_response.h"
 #include "core/transfer_function.h"
 
 // Reading the curve rather than the point under the cursor: the response of the plotted
 // circuit at the cursor's frequency, where it lies in the plot, and the line the tooltip of
 // Picture1 gains for it.
 
-// The phase of G in degrees as the circuit really turns it, unwrapped from 0 at 0 Hz: 0 to
-// -270 for the third-order denominator of the stage with its amplifier. Worked out from the
-// denominator's coefficients: for a stable denominator (every coefficient above 0 and
-// A1 A2 > A0 A3) its real part falls through 0 before its imaginary part does, so the
-// quadrant follows from the signs of the two. Without a stable denominator, or without
-// figures, the principal value of the angle of G (-180 to +180), or NaN.
-double RealPhaseDeg(const Circuit& circuit, double frequencyHz);
+// The real phase is RealPhaseDeg of core/time_response.h: 0 at 0 Hz down to -270 degrees,
+// equal to the folded phase modulo 180 degrees; NaN without figures.
 
 struct CurvePoint {
     double frequencyHz = 0;
     double magnitude = 0;      // |Vo/Vi|, as ComputeResponse gives it
     double magnitudeDb = 0;    // 20 log10 |Vo/Vi|
     double foldedPhaseDeg = 0; // as ComputeResponse gives it and the phase curve is drawn
-    double realPhaseDeg = 0;   // RealPhaseDeg
+    double realPhaseDeg = 0;   // RealPhaseDeg (core/time_response.h)
 };
 
 CurvePoint CurvePointAt(const Circuit& circuit, double frequencyHz);

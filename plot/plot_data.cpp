@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/frequency_sweep.h"
+#include "core/time_response.h"
 #include "plot/plot_geometry.h"
 
 namespace {
@@ -69,9 +70,12 @@ std::vector<PlotSample> PlottedSamples(const PlotRecord& record) {
     std::vector<double> phases;
     EvaluatePlotSamples(record, magnitudes, phases);
     samples.reserve(static_cast<std::size_t>(n) + 2);
+    const StepModel model = StepModelOf(record.circuit);
     for (std::int32_t i = 0; i <= n + 1; ++i) {
         const auto index = static_cast<std::size_t>(i);
-        samples.push_back({PlotSampleFrequency(record, i), magnitudes[index], phases[index]});
+        const double f = PlotSampleFrequency(record, i);
+        samples.push_back(
+            {f, magnitudes[index], phases[index], RealPhaseFromFolded(model, f, phases[index])});
     }
     return samples;
 }
@@ -83,7 +87,7 @@ std::span<const PlotSample> SamplesWithinRange(std::span<const PlotSample> sampl
 }
 
 std::string SamplesCsv(std::span<const PlotSample> samples) {
-    std::string text = "f [Hz],|Vo/Vi| [V/V],fase [\u00B0]\n";
+    std::string text = "f [Hz],|Vo/Vi| [V/V],fase [\u00B0],|Vo/Vi| [dB],fase reale [\u00B0]\n";
     text.reserve(text.size() + samples.size() * 64);
     for (const PlotSample& sample : samples) {
         AppendNumber(text, sample.frequencyHz);
@@ -91,6 +95,10 @@ std::string SamplesCsv(std::span<const PlotSample> samples) {
         AppendNumber(text, sample.magnitude);
         text += ',';
         AppendNumber(text, sample.phaseDeg);
+        text += ',';
+        AppendNumber(text, 20 * std::log10(sample.magnitude));
+        text += ',';
+        AppendNumber(text, sample.realPhaseDeg);
         text += '\n';
     }
     return text;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ struct PlotSample {
     double frequencyHz = 0;
     double magnitude = 0; // |Vo/Vi|
     double phaseDeg = 0;  // the folded phase, -90 to +90 degrees, as plotted
+    double realPhaseDeg = std::numeric_limits<double>::quiet_NaN(); // unwrapped, 0 to -270
 };
 
 // The N + 2 samples (i = 0 to N + 1) that the plot of the record evaluates, with the
@@ -62,7 +64,8 @@ std::span<const PlotSample> SamplesWithinRange(std::span<const PlotSample> sampl
                                                const PlotRecord& record);
 
 // The samples as comma-separated text: a header row that names each column with its unit
-// ("f [Hz]", "|Vo/Vi| [V/V]", "fase [°]"), then one row per sample of frequency in Hz,
-// |Vo/Vi| and phase in degrees, each in the C locale with 17 significant digits (trailing
-// zeros dropped), which reads back as the same double; UTF-8, every line ended by "\n".
+// ("f [Hz]", "|Vo/Vi| [V/V]", "fase [°]", "|Vo/Vi| [dB]", "fase reale [°]"), then one row per
+// sample of frequency in Hz, |Vo/Vi|, phase in degrees, |Vo/Vi| in dB and the real phase in
+// degrees, each in the C locale with 17 significant digits (trailing zeros dropped), which reads
+// back as the same double; UTF-8, every line ended by "\n".
 std::string SamplesCsv(std::span<const PlotSample> samples);

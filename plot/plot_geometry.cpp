@@ -48,10 +48,6 @@ double CustomSampleFrequency(std::int32_t sample, int decadeCount, std::int32_t 
                               static_cast<double>(steps) / static_cast<double>(sampleCount));
 }
 
-double SampleX(std::int32_t sample, std::int32_t sampleCount) {
-    return (static_cast<double>(sample) / static_cast<double>(sampleCount)) * 100;
-}
-
 double ModulusScale(double maxMagnitude) {
     return 100 / maxMagnitude;
 }

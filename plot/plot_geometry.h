@@ -41,7 +41,10 @@ double CustomSampleFrequency(std::int32_t sample, int decadeCount, std::int32_t 
                              int lowDecade);
 
 // x of sample i: (i / N) 100. Sample N lies at x = 100, sample N + 1 one step beyond.
-double SampleX(std::int32_t sample, std::int32_t sampleCount);
+// Inline, as the drawing of a curve takes it for every sample.
+inline double SampleX(std::int32_t sample, std::int32_t sampleCount) {
+    return (static_cast<double>(sample) / static_cast<double>(sampleCount)) * 100;
+}
 
 // Units per |Vo/Vi| and per degree: 100 / MaxMagnitude and 40 / MaxPhase. Functions of their
 // argument alone, so that a loop over the samples of a curve works each out once.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "plot/response_plot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -30,6 +31,53 @@ void DrawTicks(PlotPicture& picture, int decadeCount) {
     picture.DrawLines(ticks, LineColour::Foreground);
 }
 
+// The points of a curve on their way to the picture, in pieces of a bounded size: each piece
+// after the first starts with the last point of the one before when the curve goes on from it.
+class CurvePieces {
+public:
+    // pointCount: the most points the curve has, so that a short curve takes no more room.
+    CurvePieces(PlotPicture& picture, LineColour colour, std::size_t pointCount)
+        : m_picture(picture)
+        , m_colour(colour)
+        , m_points(std::min(pointCount, kPiece) + kMostPerStep) {}
+
+    bool Empty() const { return m_used == 0; }
+    void Add(PlotPoint point) { m_points[m_used++] = point; }
+    // A point that joins neither neighbour, before a point that does not go on from the last.
+    void Break() {
+        if (m_used != 0) {
+            Add({kBreak, kBreak});
+        }
+    }
+    // After each step of the curve: hands over a full piece.
+    void Step(bool continuing) {
+        if (m_used + kMostPerStep >= m_points.size()) {
+            Flush(continuing);
+        }
+    }
+    void Flush(bool continuing) {
+        if (m_used > 1) {
+            m_picture.DrawPolyline({m_points.data(), m_used}, m_colour);
+        }
+        const PlotPoint last = m_used == 0 ? PlotPoint{kBreak, kBreak} : m_points[m_used - 1];
+        m_used = 0;
+        if (continuing) {
+            Add(last);
+        }
+    }
+
+private:
+    // Points a piece; a step of the curve adds at most a break and two points.
+    static constexpr std::size_t kPiece = 16384;
+    static constexpr std::size_t kMostPerStep = 3;
+    static constexpr double kBreak = std::numeric_limits<double>::quiet_NaN();
+
+    PlotPicture& m_picture;
+    LineColour m_colour;
+    std::vector<PlotPoint> m_points;
+    std::size_t m_used = 0;
+};
+
 // Draws the curve through samples 0 to N + 1, with y given by toY: each sample becomes a point
 // once, and the segments between neighbours inside the clip rectangle are drawn as computed.
 // A segment with an end outside is cut to the rectangle by ClipToPlotExtent and drawn on its
@@ -38,51 +86,34 @@ void DrawTicks(PlotPicture& picture, int decadeCount) {
 template <typename ToY>
 void DrawCurve(PlotPicture& picture, const std::vector<double>& samples, std::int32_t sampleCount,
                ToY toY, LineColour colour) {
-    constexpr std::size_t kPiece = 4096;
-    constexpr double kBreak = std::numeric_limits<double>::quiet_NaN();
-    std::vector<PlotPoint> piece;
-    piece.reserve(kPiece + 4);
-    const auto flush = [&](bool continuing) {
-        if (piece.size() > 1) {
-            picture.DrawPolyline(piece, colour);
-        }
-        const PlotPoint last = piece.empty() ? PlotPoint{kBreak, kBreak} : piece.back();
-        piece.clear();
-        if (continuing) {
-            piece.push_back(last);
-        }
-    };
-    const auto breakLine = [&] {
-        if (!piece.empty()) {
-            piece.push_back({kBreak, kBreak});
-        }
-    };
-    PlotPoint a{SampleX(0, sampleCount), toY(samples[0])};
+    CurvePieces pieces(picture, colour, static_cast<std::size_t>(sampleCount) + 2);
+    const double* const values = samples.data();
+    PlotPoint a{SampleX(0, sampleCount), toY(values[0])};
+    bool aInside = InsideClip(a.x) && InsideClip(a.y);
     bool joined = false; // the piece ends with a, and the next segment may go on from it
     for (std::int32_t i = 0; i <= sampleCount; ++i) {
-        const PlotPoint b{SampleX(i + 1, sampleCount),
-                          toY(samples[static_cast<std::size_t>(i) + 1])};
-        if (InsideClip(a.x) && InsideClip(a.y) && InsideClip(b.x) && InsideClip(b.y)) {
+        const PlotPoint b{SampleX(i + 1, sampleCount), toY(values[i + 1])};
+        const bool bInside = InsideClip(b.x) && InsideClip(b.y);
+        if (aInside && bInside) {
             if (!joined) {
-                breakLine();
-                piece.push_back(a);
+                pieces.Break();
+                pieces.Add(a);
             }
-            piece.push_back(b);
+            pieces.Add(b);
             joined = true;
         } else {
             joined = false;
             if (const std::optional<PlotLine> kept = ClipToPlotExtent({a.x, a.y, b.x, b.y})) {
-                breakLine();
-                piece.push_back({kept->x1, kept->y1});
-                piece.push_back({kept->x2, kept->y2});
+                pieces.Break();
+                pieces.Add({kept->x1, kept->y1});
+                pieces.Add({kept->x2, kept->y2});
             }
         }
-        if (piece.size() >= kPiece) {
-            flush(joined);
-        }
+        pieces.Step(joined);
         a = b;
+        aInside = bInside;
     }
-    flush(false);
+    pieces.Flush(false);
 }
 
 // Scale, record, ticks, and the curves through the samples of a record with a grid (null

@@ -20,9 +20,11 @@
 #include <QRadioButton>
 
 #include "core/component_design.h"
+#include "core/figure_text.h"
 #include "core/frequency_sweep.h"
 #include "core/standard_values.h"
 #include "core/sweep_cache.h"
+#include "core/time_response.h"
 #include "core/transfer_function.h"
 #include "core/window_commands.h"
 #include "plot/axis_labels.h"
@@ -40,6 +42,7 @@
 #include "ui/forms/twips.h"
 #include "ui/plot_windows.h"
 #include "ui/project_file.h"
+#include "ui/time_window.h"
 #include "ui/tolerance_window.h"
 #include "ui/whole_file.h"
 
@@ -668,8 +671,8 @@ void Form1::clearFields() {
         box->clear();
     for (QLabel* result : {m_label13, m_label19, m_label35, m_label44, m_label50})
         result->clear();
-    for (QLabel* design : {m_label13, m_label19})
-        design->setToolTip(QString());
+    for (QLabel* result : {m_label13, m_label19, m_label35, m_label44, m_label50})
+        result->setToolTip(QString());
     publishDesign();
 }
 
@@ -702,11 +705,27 @@ bool Form1::readVerificationInputs(bool withFrequency) {
 void Form1::calculateResponse() {
     if (!readVerificationInputs(true))
         return;
+    // The sweep leaves Freq at its last sample: the frequency of the results is read first.
+    const double f = m_state.Freq;
     const VerificationResult result =
         CalculateVerification(m_state, m_sweeps, forms::DecimalSeparator());
     m_label35->setText(QString::fromStdString(result.magnitudeText));
     m_label44->setText(QString::fromStdString(result.phaseText));
     m_label50->setText(QString::fromStdString(result.maxMagnitudeText));
+    // What the captions do not show: |Vo/Vi| in dB, the real phase, and the figures of the
+    // circuit behind the largest modulus.
+    const Circuit circuit = CircuitOf(m_state);
+    const std::string separator = forms::DecimalSeparator();
+    m_label35->setToolTip(QString::fromStdString(MagnitudeTooltip(result.Magnitude, separator)));
+    m_label44->setToolTip(
+        QString::fromStdString(PhaseTooltip(RealPhaseDeg(circuit, f), separator)));
+    m_label50->setToolTip(QString::fromStdString(LargestMagnitudeTooltip(circuit, separator)));
+}
+
+TimeWindow* Form1::openTimeResponse() {
+    if (!readVerificationInputs(true))
+        return nullptr;
+    return OpenTimeWindow(CircuitOf(m_state), DelayRange{1, 1e6, m_state.SampleCount});
 }
 
 void Form1::runFixedRangePlot() {
@@ -749,6 +768,10 @@ std::unique_ptr<QMenu> Form1::makeVerificationMenu() {
     QAction* tolerance = menu->addAction(QStringLiteral("Analisi di tolleranza\u2026"));
     tolerance->setObjectName(QStringLiteral("ToleranceAnalysis"));
     connect(tolerance, &QAction::triggered, this, &Form1::openToleranceAnalysis);
+    QAction* time =
+        menu->addAction(QStringLiteral("Risposta al gradino e ritardo di gruppo\u2026"));
+    time->setObjectName(QStringLiteral("TimeResponse"));
+    connect(time, &QAction::triggered, this, [this] { openTimeResponse(); });
     return menu;
 }
 

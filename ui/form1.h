@@ -17,6 +17,7 @@ struct Project;
 class PlotWindowSet;
 class SweepCache;
 class QAction;
+class TimeWindow;
 class QButtonGroup;
 class QContextMenuEvent;
 class QKeyEvent;
@@ -87,11 +88,16 @@ public:
     void runCustomRangePlot();
 
     // The context menu of the verification area (the frames of the verification data and
-    // results), built afresh: "Analisi di tolleranza…".
+    // results), built afresh: "Analisi di tolleranza…", "Risposta al gradino e ritardo di
+    // gruppo…".
     std::unique_ptr<QMenu> makeVerificationMenu();
     // "Analisi di tolleranza…": the verification inputs without f, then a tolerance analysis
     // window over the sweep's six decades from 1 Hz with N steps.
     void openToleranceAnalysis();
+    // "Risposta al gradino e ritardo di gruppo…": the fields checked as "Calcola modulo e fase
+    // di Vo/Vi" checks them, then the window of the time response of the circuit over the
+    // sweep's six decades in N steps. The window, or null after a refusal.
+    TimeWindow* openTimeResponse();
     // Whether pos (in the window) lies in the verification area.
     bool inVerificationArea(QPoint pos) const;
 

@@ -542,6 +542,9 @@ void PlotForm::buildReadout() {
         }
         (row.half == Half::Modulus ? m_modulusReadout : m_phaseReadout) = std::move(half);
     }
+    // The panel's start state, set here once, so that a move over the plot touches the
+    // widgets only when the half it shows changes.
+    showReadoutHalves(ReadoutHalves::Both);
 }
 
 void PlotForm::buildLegend() {
@@ -589,19 +592,35 @@ void PlotForm::Show() {
     raise();
 }
 
-void PlotForm::showReadout(double px, double py, double width, double height) {
-    const bool modulusMode = m_modulusOption->isChecked();
-    const ReadoutHalf& shown = modulusMode ? *m_modulusReadout : *m_phaseReadout;
-    // Only one half of the panel shows from the first move on: the boxes of the chosen mode
-    // first, then the other boxes, then the captions of the modulus and those of the phase.
-    shown.setVisible(true);
-    (modulusMode ? *m_phaseReadout : *m_modulusReadout).setVisible(false);
+void PlotForm::showReadoutHalves(ReadoutHalves halves) {
+    m_shownHalves = halves;
+    const bool modulus = halves != ReadoutHalves::Phase;
+    const bool phase = halves != ReadoutHalves::Modulus;
+    // The boxes of the chosen mode first, then the other boxes, then the captions of the
+    // modulus and those of the phase.
+    if (halves == ReadoutHalves::Phase) {
+        m_phaseReadout->setVisible(phase);
+        m_modulusReadout->setVisible(modulus);
+    } else {
+        m_modulusReadout->setVisible(modulus);
+        m_phaseReadout->setVisible(phase);
+    }
     for (QLabel* caption : m_modulusReadout->captions) {
-        caption->setVisible(modulusMode);
+        caption->setVisible(modulus);
     }
     for (QLabel* caption : m_phaseReadout->captions) {
-        caption->setVisible(!modulusMode);
+        caption->setVisible(phase);
     }
+}
+
+void PlotForm::showReadout(double px, double py, double width, double height) {
+    const bool modulusMode = m_modulusOption->isChecked();
+    // Only one half of the panel shows from the first move on.
+    const ReadoutHalves halves = modulusMode ? ReadoutHalves::Modulus : ReadoutHalves::Phase;
+    if (halves != m_shownHalves) {
+        showReadoutHalves(halves);
+    }
+    const ReadoutHalf& shown = modulusMode ? *m_modulusReadout : *m_phaseReadout;
 
     // The read-out scale: x 0 to 11000 from left to right, y 11000 at the top down to 0.
     m_plotBox->setScale(0, kReadoutScale, kReadoutScale, 0);

@@ -87,6 +87,11 @@ private:
     void buildPicture();
     void buildReadout();
     void buildLegend();
+    // Which halves of the read-out panel show: both in the start state, and from the first
+    // move on the half of the chosen mode. Showing them touches the widgets only when that
+    // changes.
+    enum class ReadoutHalves { Both, Modulus, Phase };
+    void showReadoutHalves(ReadoutHalves halves);
 
     const int m_decadeCount;
     AnalysisState& m_state;
@@ -100,6 +105,7 @@ private:
     // and of the phase (Label20, Label21, Label25 to Label28).
     std::unique_ptr<ReadoutHalf> m_modulusReadout;
     std::unique_ptr<ReadoutHalf> m_phaseReadout;
+    ReadoutHalves m_shownHalves = ReadoutHalves::Both;
 
     ShowMessage m_show;
     SaveFileDialog m_saveDialog;

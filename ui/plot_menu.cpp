@@ -17,6 +17,7 @@
 #include "ui/plot_form.h"
 #include "ui/plot_picture.h"
 #include "ui/standard_netlist.h"
+#include "ui/time_window.h"
 #include "ui/tolerance_window.h"
 
 namespace {
@@ -42,6 +43,8 @@ const PlotMenuEntry kEntries[] = {
     kPlotMenuSeparator,
     {"ToleranceAnalysis", "Analisi di tolleranza\u2026", &OpenToleranceAnalysis,
      &CanAnalyseTolerance},
+    {"TimeResponse", "Risposta al gradino e ritardo di gruppo\u2026", &OpenTimeResponseOfPlot,
+     &PlotHasTimeResponse},
 };
 
 QByteArray BytesOf(const std::string& text) {

@@ -7,9 +7,9 @@
 
 #include "core/component_design.h"
 #include "core/numeric_text.h"
+#include "tests/support/double_compare.h"
 #include "tests/support/pinned_locale.h"
 #include "tests/support/std_string_testing.h"
-#include "tests/support/double_compare.h"
 
 using namespace std::string_literals;
 

@@ -17,8 +17,8 @@
 
 #include "core/component_design.h"
 #include "core/numeric_text.h"
-#include "tests/support/std_string_testing.h"
 #include "tests/support/double_compare.h"
+#include "tests/support/std_string_testing.h"
 
 using namespace std::string_literals;
 

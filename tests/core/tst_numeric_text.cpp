@@ -11,9 +11,9 @@
 #include "core/analysis_state.h"
 #include "core/messages.h"
 #include "core/numeric_text.h"
+#include "tests/support/double_compare.h"
 #include "tests/support/pinned_locale.h"
 #include "tests/support/std_string_testing.h"
-#include "tests/support/double_compare.h"
 
 using namespace std::string_literals;
 

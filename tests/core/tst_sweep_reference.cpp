@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,8 +14,8 @@
 #include "sweep_reference_data.h"
 
 // Every sweep of the reference table gives the recorded bits, on one thread, on two, on an
-// odd count and on all the machine has: maxima, the values the sweep leaves behind, and both
-// sample arrays.
+// odd count, on one short of all the machine has and on all: maxima, the values the sweep
+// leaves behind, and both sample arrays.
 
 namespace {
 
@@ -67,10 +68,13 @@ void TestSweepReference::recordedSweeps_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("threads");
     const int all = MaxSweepThreads();
-    for (const int threads : {1, 2, 3, all}) {
-        if (threads > 1 && threads == all && all <= 3) {
+    // One short of all: a pool of its own beside the process's default one.
+    std::vector<int> counts;
+    for (const int threads : {1, 2, 3, std::max(1, all - 1), all}) {
+        if (std::find(counts.begin(), counts.end(), threads) != counts.end()) {
             continue; // already in the table
         }
+        counts.push_back(threads);
         for (int row = 0; row < static_cast<int>(std::size(kSweepReferences)); ++row) {
             QTest::addRow("%s, %d threads", kSweepReferences[row].name, threads) << row << threads;
         }

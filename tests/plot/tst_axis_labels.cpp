@@ -6,8 +6,8 @@
 
 #include "core/numeric_text.h"
 #include "plot/axis_labels.h"
-#include "tests/support/recording_surface.h"
 #include "tests/support/pinned_locale.h"
+#include "tests/support/recording_surface.h"
 #include "tests/support/std_string_testing.h"
 
 namespace {

@@ -114,12 +114,35 @@ private slots:
     }
 
     void csvText() {
-        const PlotSample samples[] = {{1, 0.5, -45}, {1000, 0.1, 1.0 / 3}, {kNaN, 5e-324, -0.0}};
-        QCOMPARE(SamplesCsv(samples), std::string("f [Hz],|Vo/Vi| [V/V],fase [\u00B0]\n"
-                                                  "1,0.5,-45\n"
-                                                  "1000,0.10000000000000001,0.33333333333333331\n"
-                                                  "nan,4.9406564584124654e-324,-0\n"));
-        QCOMPARE(SamplesCsv({}), std::string("f [Hz],|Vo/Vi| [V/V],fase [\u00B0]\n"));
+        const PlotSample samples[] = {
+            {1, 0.5, -45, -45}, {1000, 0.1, 1.0 / 3, -180 + 1.0 / 3}, {kNaN, 5e-324, -0.0}};
+        QCOMPARE(
+            SamplesCsv(samples),
+            std::string("f [Hz],|Vo/Vi| [V/V],fase [\u00B0],|Vo/Vi| [dB],fase reale [\u00B0]\n"
+                        "1,0.5,-45,-6.0205999132796242,-45\n"
+                        "1000,0.10000000000000001,0.33333333333333331,-20,-179.66666666666666\n"
+                        "nan,4.9406564584124654e-324,-0,-6466.1243068623162,nan\n"));
+        QCOMPARE(
+            SamplesCsv({}),
+            std::string("f [Hz],|Vo/Vi| [V/V],fase [\u00B0],|Vo/Vi| [dB],fase reale [\u00B0]\n"));
+    }
+
+    // The last two columns: |Vo/Vi| in dB and the real phase, which differs from the folded one
+    // by a multiple of 180 degrees and runs from near 0 down past -180 without a jump.
+    void csvDecibelsAndRealPhase() {
+        const std::vector<PlotSample> samples = PlottedSamples(Fixed(6, 1000));
+        double previous = 0;
+        for (const PlotSample& sample : samples) {
+            const double turns = (sample.phaseDeg - sample.realPhaseDeg) / 180;
+            QVERIFY(std::fabs(turns - std::round(turns)) < 1e-12);
+            QVERIFY(sample.realPhaseDeg <= previous && sample.realPhaseDeg > -270);
+            previous = sample.realPhaseDeg;
+        }
+        // The example at 1 MHz: |Vo/Vi| 0.000000948269, true phase -198.3458 degrees.
+        const PlotSample& top = samples[1000];
+        QCOMPARE(top.frequencyHz, 1e6);
+        COMPARE_DOUBLE_ABS(20 * std::log10(top.magnitude), -120.461369, 1e-5);
+        COMPARE_DOUBLE_ABS(top.realPhaseDeg, -198.3458, 1e-4);
     }
 
     // Every number reads back as the same double.
@@ -128,7 +151,8 @@ private slots:
         const std::string csv = SamplesCsv(samples);
         const char* at = csv.data() + csv.find('\n') + 1;
         for (const PlotSample& sample : samples) {
-            for (const double expected : {sample.frequencyHz, sample.magnitude, sample.phaseDeg}) {
+            for (const double expected : {sample.frequencyHz, sample.magnitude, sample.phaseDeg,
+                                          20 * std::log10(sample.magnitude), sample.realPhaseDeg}) {
                 double read = 0;
                 const auto result = std::from_chars(at, csv.data() + csv.size(), read);
                 QVERIFY(result.ec == std::errc());

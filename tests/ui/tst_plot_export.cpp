@@ -27,6 +27,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/time_response.h"
 #include "core/transfer_function.h"
 #include "plot/plot_data.h"
 #include "plot/plot_geometry.h"
@@ -230,17 +231,20 @@ private slots:
         QStringList texts;
         for (const QAction* action : menu->actions())
             texts << action->text();
-        QCOMPARE(texts, (QStringList{QStringLiteral("Copia immagine"),
-                                     QString::fromUtf8("Salva immagine…"),
-                                     QString::fromUtf8("Esporta dati…"),
-                                     QString::fromUtf8("Esporta netlist SPICE…"),
-                                     QString::fromUtf8("Esporta netlist SPICE con valori E24…"),
-                                     QString(), QStringLiteral("Leggi sulla curva"), QString(),
-                                     QString::fromUtf8("Analisi di tolleranza…")}));
+        QCOMPARE(texts, (QStringList{
+                            QStringLiteral("Copia immagine"), QString::fromUtf8("Salva immagine…"),
+                            QString::fromUtf8("Esporta dati…"),
+                            QString::fromUtf8("Esporta netlist SPICE…"),
+                            QString::fromUtf8("Esporta netlist SPICE con valori E24…"), QString(),
+                            QStringLiteral("Leggi sulla curva"), QString(),
+                            QString::fromUtf8("Analisi di tolleranza…"),
+                            QString::fromUtf8("Risposta al gradino e ritardo di gruppo…")}));
         QVERIFY(Entry(*menu, "CopyImage")->isEnabled());
         QVERIFY(Entry(*menu, "SaveImage")->isEnabled());
         QCOMPARE(Entry(*menu, "ExportData")->isEnabled(), data);
         QCOMPARE(Entry(*menu, "ExportNetlist")->isEnabled(), netlist);
+        // The time response wants a circuit of values above 0 as the netlist does.
+        QCOMPARE(Entry(*menu, "TimeResponse")->isEnabled(), netlist);
     }
 
     void csvOfPlot_data() {
@@ -275,14 +279,14 @@ private slots:
         QVERIFY(csv.endsWith('\n'));
         const QList<QByteArray> lines = csv.left(csv.size() - 1).split('\n');
         QCOMPARE(QString::fromUtf8(lines.first()),
-                 QString::fromUtf8("f [Hz],|Vo/Vi| [V/V],fase [°]"));
+                 QString::fromUtf8("f [Hz],|Vo/Vi| [V/V],fase [°],|Vo/Vi| [dB],fase reale [°]"));
         QCOMPARE(lines.size() - 1, sampleCount + 1);
         QCOMPARE(Parse(lines.last().split(',').first().toStdString()), custom ? 10000.0 : 1000.0);
 
         const Circuit circuit = CircuitOf(*f.state);
         for (int i = 0; i < sampleCount + 1; ++i) {
             const QList<QByteArray> fields = lines[i + 1].split(',');
-            QCOMPARE(fields.size(), 3);
+            QCOMPARE(fields.size(), 5);
             const double frequency = Parse(fields[0].toStdString());
             const double magnitude = Parse(fields[1].toStdString());
             const double phase = Parse(fields[2].toStdString());
@@ -293,6 +297,10 @@ private slots:
             QVERIFY2(SameBits(frequency, expectedFrequency), row.constData());
             QVERIFY2(SameBits(magnitude, expected.Magnitude), row.constData());
             QVERIFY2(SameBits(phase, expected.PhaseDeg), row.constData());
+            QVERIFY2(SameBits(Parse(fields[3].toStdString()), 20 * std::log10(magnitude)),
+                     row.constData());
+            QVERIFY2(SameBits(Parse(fields[4].toStdString()), RealPhaseDeg(circuit, frequency)),
+                     row.constData());
             QVERIFY2(SameBits(magnitude, drawnMagnitudes[static_cast<std::size_t>(i)]),
                      row.constData());
             QVERIFY2(SameBits(phase, drawnPhases[static_cast<std::size_t>(i)]), row.constData());
@@ -672,9 +680,9 @@ private slots:
         const QPoint at = window.plotBox()->contentsRect().center();
         QContextMenuEvent click(QContextMenuEvent::Mouse, at, window.plotBox()->mapToGlobal(at));
         QApplication::sendEvent(window.plotBox(), &click);
-        QCOMPARE(shownEntries,
-                 (QStringList{"CopyImage", "SaveImage", "ExportData", "ExportNetlist",
-                              "ExportE24Netlist", "", "ReadCurve", "", "ToleranceAnalysis"}));
+        QCOMPARE(shownEntries, (QStringList{"CopyImage", "SaveImage", "ExportData", "ExportNetlist",
+                                            "ExportE24Netlist", "", "ReadCurve", "",
+                                            "ToleranceAnalysis", "TimeResponse"}));
 
         const struct {
             const char* entry;

@@ -204,6 +204,51 @@ private slots:
         QCOMPARE(polyline.box.image(), withGap.box.image());
     }
 
+    // A polyline snaps its points to pixels two at a time; the pixels must be those that
+    // drawLines gives its lines, which round each end on its own: ties and their neighbours,
+    // on both sides of 0, points far off (beyond 2^30 pixels), breaks and an odd count.
+    void polylineRoundsAsLines_data() {
+        QTest::addColumn<QList<QPointF>>("points");
+        const double nearHalf[] = {0.5, 0.5 - 0x1p-44, 0.5 + 0x1p-44, 0.49999999999999994, 1.5};
+        QList<QPointF> ties;
+        QList<QPointF> negative;
+        for (int k = 0; k < 25; ++k) {
+            const double dx = nearHalf[k % 5];
+            const double dy = nearHalf[(k + 2) % 5];
+            ties.append({4.0 * k + dx, (k % 2 == 0 ? 10.0 : 60.0) + 2 * (k % 7) + dy});
+            negative.append({4.0 * k - 6 - dx, (k % 2 == 0 ? -1.0 : 30.0) - (k % 3) - dy});
+        }
+        QTest::newRow("ties and their neighbours") << ties;
+        QTest::newRow("ties below 0") << negative;
+        QTest::newRow("points far off")
+            << QList<QPointF>{{10.5, 10.5},  {1e12, 40.5}, {50.5, 70.5},  {50.5, -3e9},
+                              {0x1p31, 2.5}, {20.5, 30.5}, {-0x1p30, 40}, {30.5, 60.5}};
+        const double nan = qQNaN();
+        QTest::newRow("breaks and an odd count") << QList<QPointF>{
+            {2.5, 2.5},   {12.5, 70.5}, {nan, 5},   {30.5, 9.5}, {40.5, 60.5}, {50.5, nan},
+            {60.5, 20.5}, {70.5, 75.5}, {nan, nan}, {80.5, 5.5}, {90.5, 50.5}};
+    }
+    void polylineRoundsAsLines() {
+        QFETCH(QList<QPointF>, points);
+        BoxFixture polyline;
+        polyline.box.setScale(0, 0, 100, 80); // a user unit is a pixel
+        polyline.box.drawPolyline(
+            static_cast<std::size_t>(points.size()),
+            [&](std::size_t i) { return points[static_cast<qsizetype>(i)]; }, Qt::black);
+        const auto finite = [](QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
+        std::vector<QLineF> lines;
+        for (qsizetype i = 1; i < points.size(); ++i) {
+            if (finite(points[i - 1]) && finite(points[i])) {
+                lines.emplace_back(points[i - 1], points[i]);
+            }
+        }
+        BoxFixture separate;
+        separate.box.setScale(0, 0, 100, 80);
+        separate.box.drawLines(lines, Qt::black);
+        QVERIFY(!Drawn(separate.box.image(), Qt::white).empty());
+        QCOMPARE(polyline.box.image(), separate.box.image());
+    }
+
     // A curve: at pixel ratio 1 exactly the pixels of the polyline; on a high-dpi screen
     // drawn anti-aliased at the device pixels, close to the true curve and finer than the
     // polyline snapped to whole pixels of the inner area.

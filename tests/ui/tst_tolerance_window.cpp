@@ -137,8 +137,11 @@ void TestToleranceWindow::opensFromTheVerificationArea() {
     FillVerificationFields(main);
     main.setText("Text14", ""); // f is not one of the analysis's inputs
     const std::unique_ptr<QMenu> menu = main.form->makeVerificationMenu();
-    QCOMPARE(menu->actions().size(), 1);
+    // The analyses of the verification area: the tolerance first, then the time response.
+    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions().last()->objectName(), QStringLiteral("TimeResponse"));
     QAction* entry = menu->findChild<QAction*>("ToleranceAnalysis");
+    QCOMPARE(menu->actions().first(), entry);
     QVERIFY(entry);
     QCOMPARE(entry->text(), QStringLiteral("Analisi di tolleranza\u2026"));
     entry->trigger();

@@ -15,6 +15,9 @@ const Subcommand kSubcommands[] = {
     {"grafico", "disegna il grafico in PNG o SVG come \"Salva immagine\u2026\"", &RunPicture},
     {"netlist", "scrive la netlist SPICE come \"Esporta netlist SPICE\u2026\"", &RunNetlist},
     {"tolleranza", "analisi di tolleranza come \"Analisi di tolleranza\u2026\"", &RunTolerance},
+    {"tempo",
+     "scrive le grandezze nel tempo come \"Risposta al gradino e ritardo di gruppo\u2026\"",
+     &RunTime},
 };
 
 } // namespace

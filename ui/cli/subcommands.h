@@ -29,6 +29,7 @@ int RunResponse(int argc, char* argv[]);     // risposta
 int RunPicture(int argc, char* argv[]);      // grafico
 int RunNetlist(int argc, char* argv[]);      // netlist
 int RunTolerance(int argc, char* argv[]);    // tolleranza
+int RunTime(int argc, char* argv[]);         // tempo
 
 // The arguments of a subcommand for its parser: its name first, then its options.
 QStringList SubcommandArguments(int argc, char* argv[]);

@@ -17,6 +17,23 @@
 
 namespace forms {
 
+namespace {
+
+// Qt's raster painting runs AVX code that may leave the upper halves of the vector registers
+// in use. Until they are cleared, every SSE instruction that follows waits on them, which made
+// the arithmetic of a curve's points after each painted piece two to three times slower. The
+// program's own code uses no upper halves, so clearing them changes no value.
+void ClearUpperVectorHalves() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool hasAvx = __builtin_cpu_supports("avx");
+    if (hasAvx) {
+        asm volatile("vzeroupper");
+    }
+#endif
+}
+
+} // namespace
+
 UserScale::UserScale(double x1, double y1, double x2, double y2, QSizeF pixelSize)
     : m_x1(x1)
     , m_y1(y1)
@@ -67,10 +84,29 @@ void PictureBox::drawLines(std::span<const QLineF> userLines, const QColor& colo
 
 void PictureBox::beginLines(std::size_t count) {
     fitImage();
-    m_batch.clear();
+    m_batchCount = 0;
     // A dense curve shrinks to about one line per pixel column.
-    m_batch.reserve(std::min<std::size_t>(count, 4096));
+    if (m_batch.size() < std::min<std::size_t>(count, 4096)) {
+        m_batch.resize(std::min<std::size_t>(count, 4096));
+    }
     m_batchBounds = QRectF();
+}
+
+QLineF* PictureBox::reserveLines(std::size_t count) {
+    if (m_batch.size() - m_batchCount < count) {
+        m_batch.resize(m_batchCount + count);
+    }
+    return m_batch.data() + m_batchCount;
+}
+
+void PictureBox::PolylineRun::finish(PictureBox& box) const {
+    if (m_next == m_first) {
+        return;
+    }
+    box.m_batchCount += static_cast<std::size_t>(m_next - m_first);
+    // The union of the rectangles that addSnappedLine adds, one pixel wider than each line's
+    // extent, taken at once: the snapped ends are whole numbers, so it is exact.
+    box.m_batchBounds |= QRectF(QPointF(m_left, m_top), QPointF(m_right + 1, m_bottom + 1));
 }
 
 void PictureBox::addPixelLine(QPointF p1, QPointF p2) {
@@ -89,21 +125,22 @@ void PictureBox::addPixelLine(QPointF p1, QPointF p2) {
 
 void PictureBox::addSnappedLine(double ax, double ay, double bx, double by) {
     // Snapped points lie on whole pixels, so they compare exactly.
-    if (!m_batch.empty()) {
+    if (m_batchCount != 0) {
         // Consecutive segments of a dense curve often fall on the same pixels: the same line
         // again adds nothing.
-        const QLineF& last = m_batch.back();
+        const QLineF& last = m_batch[m_batchCount - 1];
         if ((ax == last.x1() && ay == last.y1() && bx == last.x2() && by == last.y2()) ||
             (ax == last.x2() && ay == last.y2() && bx == last.x1() && by == last.y1())) {
             return;
         }
     }
-    m_batch.emplace_back(ax, ay, bx, by);
+    *reserveLines(1) = QLineF(ax, ay, bx, by);
+    ++m_batchCount;
     m_batchBounds |= QRectF(QPointF(ax, ay), QPointF(bx, by)).normalized().adjusted(0, 0, 1, 1);
 }
 
 void PictureBox::endLines(const QColor& colour) {
-    if (m_batch.empty()) {
+    if (m_batchCount == 0) {
         return;
     }
     const qreal ratio = m_image.devicePixelRatio();
@@ -121,13 +158,22 @@ void PictureBox::endLines(const QColor& colour) {
         pen.setWidth(1);
     }
     painter.setPen(pen);
-    painter.drawLines(m_batch.data(), static_cast<int>(m_batch.size()));
+    painter.drawLines(m_batch.data(), static_cast<int>(m_batchCount));
     painter.end();
+    ClearUpperVectorHalves();
 
-    const QRect changed =
-        m_batchBounds.toAlignedRect().adjusted(-1, -1, 1, 1).translated(contentsRect().topLeft());
-    update(changed & contentsRect());
-    if (m_batch.capacity() > 65536) {
+    // Only the inner area can change. The bounds of lines that reach far off are first cut to
+    // it and one pixel around, which leaves the same area to repaint, so that no pixel
+    // coordinate overflows an int.
+    const QRectF reach(QPointF(-1, -1), scaledArea() + QSizeF(2, 2));
+    const QRectF bounds = m_batchBounds & reach;
+    if (!bounds.isEmpty()) {
+        const QRect changed =
+            bounds.toAlignedRect().adjusted(-1, -1, 1, 1).translated(contentsRect().topLeft());
+        update(changed & contentsRect());
+    }
+    m_batchCount = 0;
+    if (m_batch.size() > 65536) {
         m_batch = {};
     }
 }
@@ -163,6 +209,7 @@ void PictureBox::paintSmoothPolyline(const std::vector<QPointF>& pixels, const Q
     }
     paintPiece(pixels.size());
     painter.end();
+    ClearUpperVectorHalves();
     if (!bounds.isNull()) {
         const QRect changed =
             bounds.toAlignedRect().adjusted(-2, -2, 2, 2).translated(contentsRect().topLeft());
@@ -173,6 +220,7 @@ void PictureBox::paintSmoothPolyline(const std::vector<QPointF>& pixels, const Q
 void PictureBox::clear() {
     fitImage();
     m_image.fill(m_background);
+    ClearUpperVectorHalves();
     update(contentsRect());
 }
 

@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <QColor>
 #include <QFrame>
@@ -36,6 +43,12 @@ public:
     QPointF toUser(QPointF pixel) const { return {toUserX(pixel.x()), toUserY(pixel.y())}; }
 
     QSizeF pixelSize() const { return m_size; }
+    // The user coordinates of the upper-left corner, and the user width and height (x2 − x1,
+    // y2 − y1; either may be negative).
+    double left() const { return m_x1; }
+    double top() const { return m_y1; }
+    double spanX() const { return m_x2 - m_x1; }
+    double spanY() const { return m_y2 - m_y1; }
 
 private:
     double m_x1 = 0;
@@ -94,26 +107,15 @@ public:
     template <typename PointAt>
     void drawPolyline(std::size_t count, PointAt userPointAt, const QColor& colour) {
         beginLines(count);
-        const UserScale& userScale = scale();
-        double previousX = 0;
-        double previousY = 0;
-        bool hasPrevious = false;
-        for (std::size_t i = 0; i < count; ++i) {
-            const QPointF user = userPointAt(i);
-            const double x = userScale.toPixelX(user.x());
-            const double y = userScale.toPixelY(user.y());
-            const bool finite = std::isfinite(x) && std::isfinite(y);
-            if (finite) {
-                const double snappedX = std::round(x);
-                const double snappedY = std::round(y);
-                if (hasPrevious) {
-                    addSnappedLine(previousX, previousY, snappedX, snappedY);
-                }
-                previousX = snappedX;
-                previousY = snappedY;
-            }
-            hasPrevious = finite;
+        const PixelMapping mapping(scale());
+        PolylineRun run(reserveLines(count));
+        SnappedChunk chunk;
+        for (std::size_t first = 0; first < count; first += SnappedChunk::kPoints) {
+            const std::size_t size = std::min(SnappedChunk::kPoints, count - first);
+            chunk.snap(mapping, size, [&](std::size_t k) { return userPointAt(first + k); });
+            run.add(chunk, size);
         }
+        run.finish(*this);
         endLines(colour);
     }
     // A curve: on a screen of pixel ratio 1 exactly drawPolyline; on a high-dpi screen the
@@ -170,6 +172,135 @@ private:
     // The nearest pixel of a finite point, and a line between two such pixels.
     static QPointF snap(QPointF pixel) { return {std::round(pixel.x()), std::round(pixel.y())}; }
     void addSnappedLine(double ax, double ay, double bx, double by);
+
+    // Room for count more lines after those of the batch, to be written in place.
+    QLineF* reserveLines(std::size_t count);
+
+    // The scale's numbers held apart, for a curve's many points: the pixel of a point is
+    // exactly UserScale::toPixelX and toPixelY of it.
+    class PixelMapping {
+    public:
+        explicit PixelMapping(const UserScale& scale)
+            : m_x1(scale.left())
+            , m_y1(scale.top())
+            , m_width(scale.pixelSize().width())
+            , m_height(scale.pixelSize().height())
+            , m_spanX(scale.spanX())
+            , m_spanY(scale.spanY()) {}
+
+        double x(double user) const { return (user - m_x1) * m_width / m_spanX; }
+        double y(double user) const { return (user - m_y1) * m_height / m_spanY; }
+#if defined(__SSE2__)
+        // Pixels of two points at once; bit k of the result is set when point k is finite and
+        // less than 2^30 pixels away, and only then are x[k] and y[k] its snapped pixel.
+        int snapPair(QPointF a, QPointF b, double* x, double* y) const;
+#endif
+
+    private:
+        double m_x1, m_y1, m_width, m_height, m_spanX, m_spanY;
+    };
+
+    // The snapped pixels of a few hundred consecutive points, worked out before the lines
+    // between them, so that the arithmetic runs without a branch on the digits and the loop
+    // over the lines without a call. A point without a place (not finite) is a break.
+    struct SnappedChunk {
+        static constexpr std::size_t kPoints = 256;
+        double x[kPoints];
+        double y[kPoints];
+        bool isBreak[kPoints];
+
+        template <typename PointAt>
+        void snap(const PixelMapping& mapping, std::size_t size, PointAt userPointAt) {
+            std::size_t k = 0;
+#if defined(__SSE2__)
+            for (; k + 1 < size; k += 2) {
+                const QPointF a = userPointAt(k);
+                const QPointF b = userPointAt(k + 1);
+                const int ordinary = mapping.snapPair(a, b, x + k, y + k);
+                isBreak[k] = false;
+                isBreak[k + 1] = false;
+                if (ordinary != 3) {
+                    if ((ordinary & 1) == 0) {
+                        snapOne(mapping, k, a);
+                    }
+                    if ((ordinary & 2) == 0) {
+                        snapOne(mapping, k + 1, b);
+                    }
+                }
+            }
+#endif
+            for (; k < size; ++k) {
+                snapOne(mapping, k, userPointAt(k));
+            }
+        }
+        // std::round of the pixel, as drawLines snaps it.
+        void snapOne(const PixelMapping& mapping, std::size_t k, QPointF user) {
+            const double px = mapping.x(user.x());
+            const double py = mapping.y(user.y());
+            isBreak[k] = !(std::isfinite(px) && std::isfinite(py));
+            x[k] = isBreak[k] ? 0 : std::round(px);
+            y[k] = isBreak[k] ? 0 : std::round(py);
+        }
+    };
+
+    // The lines of a polyline between snapped points, written in place into the room that
+    // reserveLines made, as addSnappedLine adds them: a line that repeats the one before it
+    // is left out. The last point, the last line and the bounds are kept in local values;
+    // finish counts the lines into the batch and widens its bounds.
+    class PolylineRun {
+    public:
+        // lines: the room after the batch's lines, which are none (a polyline is a batch of
+        // its own).
+        explicit PolylineRun(QLineF* lines)
+            : m_first(lines)
+            , m_next(lines) {}
+        void add(const SnappedChunk& chunk, std::size_t size) {
+            for (std::size_t k = 0; k < size; ++k) {
+                if (chunk.isBreak[k]) {
+                    m_hasPrevious = false;
+                    continue;
+                }
+                const double x = chunk.x[k];
+                const double y = chunk.y[k];
+                if (m_hasPrevious) {
+                    addLine(m_previousX, m_previousY, x, y);
+                }
+                m_previousX = x;
+                m_previousY = y;
+                m_hasPrevious = true;
+            }
+        }
+        void finish(PictureBox& box) const;
+
+    private:
+        void addLine(double ax, double ay, double bx, double by) {
+            if (m_hasLast && ((ax == m_ax && ay == m_ay && bx == m_bx && by == m_by) ||
+                              (ax == m_bx && ay == m_by && bx == m_ax && by == m_ay))) {
+                return;
+            }
+            *m_next++ = QLineF(ax, ay, bx, by);
+            m_hasLast = true;
+            m_ax = ax;
+            m_ay = ay;
+            m_bx = bx;
+            m_by = by;
+            m_left = std::min({m_left, ax, bx});
+            m_right = std::max({m_right, ax, bx});
+            m_top = std::min({m_top, ay, by});
+            m_bottom = std::max({m_bottom, ay, by});
+        }
+
+        QLineF* m_first;
+        QLineF* m_next;
+        bool m_hasPrevious = false;
+        bool m_hasLast = false;
+        double m_previousX = 0, m_previousY = 0;
+        double m_ax = 0, m_ay = 0, m_bx = 0, m_by = 0;
+        double m_left = std::numeric_limits<double>::infinity();
+        double m_top = std::numeric_limits<double>::infinity();
+        double m_right = -std::numeric_limits<double>::infinity();
+        double m_bottom = -std::numeric_limits<double>::infinity();
+    };
     void endLines(const QColor& colour);
     // Points in pixels of the inner area; one that is not finite is a break.
     void paintSmoothPolyline(const std::vector<QPointF>& pixels, const QColor& colour);
@@ -182,10 +313,42 @@ private:
     mutable QImage m_image;
     QColor m_background = Qt::white;
     mutable UserScale m_scale;
-    std::vector<QLineF> m_batch; // pixels of the inner area, snapped
+    std::vector<QLineF> m_batch; // pixels of the inner area, snapped; room beyond the count
+    std::size_t m_batchCount = 0;
     QRectF m_batchBounds;
     bool m_hasUserScale = false; // until setScale, a user unit is a pixel
     bool m_plainRender = false;  // the keyboard focus is not shown
 };
+
+#if defined(__SSE2__)
+// The same operations as PixelMapping::x and y on both lanes, and rounding as std::round does.
+// Below 2^30 the truncation t to a whole number is exact, and so are the fraction f = v - t and
+// 2 f, whose truncation is 1 for f >= 0.5, -1 for f <= -0.5 and 0 in between; t plus that
+// carries the sign of v, or is +0, to which the sign of v is then given as std::round gives it.
+inline int PictureBox::PixelMapping::snapPair(QPointF a, QPointF b, double* x, double* y) const {
+    const __m128d px = _mm_div_pd(
+        _mm_mul_pd(_mm_sub_pd(_mm_set_pd(b.x(), a.x()), _mm_set1_pd(m_x1)), _mm_set1_pd(m_width)),
+        _mm_set1_pd(m_spanX));
+    const __m128d py = _mm_div_pd(
+        _mm_mul_pd(_mm_sub_pd(_mm_set_pd(b.y(), a.y()), _mm_set1_pd(m_y1)), _mm_set1_pd(m_height)),
+        _mm_set1_pd(m_spanY));
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d limit = _mm_set1_pd(0x1p30);
+    // Not a number compares false: such a point is not ordinary.
+    const __m128d ordinary = _mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, px), limit),
+                                        _mm_cmplt_pd(_mm_andnot_pd(sign, py), limit));
+    const auto round = [&](__m128d v) {
+        v = _mm_and_pd(v, ordinary); // 0 where the point is not ordinary: nothing overflows
+        const __m128i whole = _mm_cvttpd_epi32(v);
+        const __m128d fraction = _mm_sub_pd(v, _mm_cvtepi32_pd(whole));
+        const __m128i step = _mm_cvttpd_epi32(_mm_add_pd(fraction, fraction));
+        const __m128d rounded = _mm_cvtepi32_pd(_mm_add_epi32(whole, step));
+        return _mm_or_pd(rounded, _mm_and_pd(v, sign));
+    };
+    _mm_storeu_pd(x, round(px));
+    _mm_storeu_pd(y, round(py));
+    return _mm_movemask_pd(ordinary);
+}
+#endif
 
 } // namespace forms
