@@ -957,6 +957,7 @@ private slots:
         const QString none;
         QTest::newRow("design frame") << "Shape2" << 0 << 0 << "ProjectMenu";
         QTest::newRow("caption on the background") << "Label2" << 0 << 0 << "ProjectMenu";
+        QTest::newRow("schematic") << "Image1" << 0 << 0 << "ProjectMenu";
         QTest::newRow("verification frame") << "Shape4" << 0 << 0 << "VerificationMenu";
         QTest::newRow("caption in the verification area")
             << "Label54" << 0 << 0 << "VerificationMenu";
