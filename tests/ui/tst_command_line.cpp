@@ -587,7 +587,8 @@ private slots:
                                "--distribuzione", "--prove",     "--seme",
                                "--ft-obiettivo",  "--ft-tol",    "--zeta-obiettivo",
                                "--zeta-tol",      "--csv-prove", "--json",
-                               "\"sensibilita\"", "\"resa\"",    "(Hz)"};
+                               "\"sensibilita\"", "\"resa\"",    "\"p99_865\"",
+                               "\"angoli_max\"",  "\"ic95\"",    "in Hz,"};
     }
     void help() {
         QFETCH(QString, subcommand);
