@@ -62,7 +62,8 @@ struct ToleranceSettings {
     double ftTolerancePercent = 5;
     double targetDamping = std::numeric_limits<double>::quiet_NaN();
     double dampingTolerancePercent = 10;
-    // Threads for the runs: 0 for all there are. The results do not depend on it.
+    // Threads of oneTBB for the runs: 0 for all there are (MaxSweepThreads()), else an arena of
+    // that many. The results do not depend on it.
     int threads = 0;
 };
 
