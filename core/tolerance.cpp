@@ -783,12 +783,15 @@ std::string ToleranceText(const ToleranceResult& result) {
 }
 
 std::string ToleranceEnvelopeCsv(const ToleranceResult& result) {
-    std::string text = "f [Hz],|Vo/Vi| nominale,|Vo/Vi| min,|Vo/Vi| max,|Vo/Vi| min angoli,"
-                       "|Vo/Vi| max angoli,fase nominale [\u00B0],fase min [\u00B0],"
+    std::string text = "f [Hz],|Vo/Vi| nominale [V/V],|Vo/Vi| min [V/V],|Vo/Vi| max [V/V],"
+                       "|Vo/Vi| min angoli [V/V],|Vo/Vi| max angoli [V/V],"
+                       "fase nominale [\u00B0],fase min [\u00B0],"
                        "fase max [\u00B0],fase min angoli [\u00B0],fase max angoli [\u00B0]\n";
     const ResponseEnvelope& mc = result.monteCarloEnvelope;
     const ResponseEnvelope& wc = result.cornerEnvelope;
-    for (std::size_t i = 0; i < result.grid.frequencies.size(); ++i) {
+    // The samples within the window's range: the one a step past its end is left out.
+    const std::size_t rows = std::min(result.grid.countedSamples, result.grid.frequencies.size());
+    for (std::size_t i = 0; i < rows; ++i) {
         const double row[] = {result.grid.frequencies[i],
                               result.nominalMagnitudes[i],
                               mc.minMagnitude[i],
