@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,6 +32,7 @@
 #include "plot/plot_surface.h"
 #include "plot/response_plot.h"
 #include "ui/design_tooltips.h"
+#include "ui/forms/context_menu_key.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
@@ -368,12 +370,30 @@ std::unique_ptr<QMenu> Form1::makeProjectMenu() {
 
 void Form1::contextMenuEvent(QContextMenuEvent* event) {
     // Controls with a menu of their own (the text boxes) never pass their event on. The
-    // verification area has its analyses, the rest of the background the design files.
+    // verification area has its analyses, the rest of the background the design files. A right
+    // click on a control without a menu of its own (a button, an option, a list) opens neither:
+    // the menus belong to the places around the controls. From the keyboard the event comes
+    // from the control that has the focus, and opens the menu of the area it lies in.
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        const QWidget* under = childAt(event->pos());
+        if (under && under->focusPolicy() != Qt::NoFocus)
+            return;
+    }
     if (inVerificationArea(event->pos()))
         makeVerificationMenu()->exec(event->globalPos());
     else
         makeProjectMenu()->exec(event->globalPos());
-    event->accept();
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+    // The Menu key and Shift+F10 that no control took: the menu of the area of the control
+    // that has the focus, at its middle.
+    const QWidget* focus = focusWidget();
+    const QPoint at =
+        focus && isAncestorOf(focus) ? focus->mapTo(this, focus->rect().center()) : rect().center();
+    if (!forms::OpenContextMenuByKey(*this, *event, at))
+        QWidget::keyPressEvent(event);
 }
 
 namespace {

@@ -20,6 +20,7 @@ class QAction;
 class TimeWindow;
 class QButtonGroup;
 class QContextMenuEvent;
+class QKeyEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QComboBox;
@@ -102,6 +103,7 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

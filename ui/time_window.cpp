@@ -25,9 +25,11 @@
 #include "core/figure_text.h"
 #include "core/standard_values.h"
 #include "plot/time_plot.h"
+#include "ui/forms/context_menu_key.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
+#include "ui/forms/screen_place.h"
 #include "ui/plot_export.h"
 #include "ui/plot_menu.h"
 #include "ui/whole_file.h"
@@ -274,6 +276,9 @@ void TimePlotView::mouseMoveEvent(QMouseEvent* event) {
 
 void TimePlotView::keyPressEvent(QKeyEvent* event) {
     const Frame frame = frameOf(size());
+    if (forms::OpenContextMenuByKey(*this, *event, frame.box.center().toPoint())) {
+        return;
+    }
     const double current = std::isfinite(m_cursorX) ? frame.x.ToPixel(m_cursorX)
                                                     : frame.box.left() + frame.box.width() / 2;
     const double step = event->modifiers() & Qt::ShiftModifier ? 20 : 2;
@@ -502,6 +507,7 @@ void TimeWindow::keyPressEvent(QKeyEvent* event) {
 TimeWindow* OpenTimeWindow(const Circuit& circuit, const DelayRange& range) {
     auto* window = new TimeWindow(circuit, range);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    forms::KeepOnScreen(window);
     window->show();
     window->raise();
     window->activateWindow();

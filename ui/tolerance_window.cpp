@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/tolerance_window.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -8,6 +9,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -33,10 +35,12 @@
 
 #include "core/circuit_figures.h"
 #include "core/frequency_sweep.h"
+#include "ui/forms/context_menu_key.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
 #include "ui/forms/schematic.h"
+#include "ui/forms/screen_place.h"
 #include "ui/plot_export.h"
 
 namespace {
@@ -163,6 +167,17 @@ protected:
         QPainter painter(this);
         PaintTolerancePicture(painter, size(),
                               m_window->m_picture ? &*m_window->m_picture : nullptr);
+        // The keyboard focus shows as a frame in the highlight colour in the margin around the
+        // picture, which the saved picture never has.
+        if (hasFocus()) {
+            constexpr int kWidth = 2;
+            QPen pen(palette().color(QPalette::Highlight), kWidth);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(
+                QRectF(rect()).adjusted(kWidth / 2.0, kWidth / 2.0, -kWidth / 2.0, -kWidth / 2.0));
+        }
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         if (TolerancePictureLayoutOf(size()).plotBox.contains(event->position().toPoint())) {
@@ -170,8 +185,13 @@ protected:
         }
     }
     // Left and right move the read-out along the curves by a hundredth of the box, Home and End
-    // go to its edges, so that the read-out needs no mouse.
+    // go to its edges, so that the read-out needs no mouse; the Menu key and Shift+F10 open the
+    // context menu at the middle of the box.
     void keyPressEvent(QKeyEvent* event) override {
+        if (forms::OpenContextMenuByKey(*this, *event,
+                                        TolerancePictureLayoutOf(size()).plotBox.center())) {
+            return;
+        }
         constexpr double kStep = 100;
         switch (event->key()) {
         case Qt::Key_Left:
@@ -678,11 +698,14 @@ void ToleranceWindow::finish(std::optional<ToleranceResult> result) {
 
 void ToleranceWindow::showResult() {
     m_warning->setVisible(m_result->lowDamping);
-    m_warning->setText(QStringLiteral(
-        "Attenzione: con \u03B6 < 0,707 (nel circuito nominale o in un angolo) il modulo ha un "
-        "picco, e gli estremi del picco possono cadere all'interno della regione delle "
-        "tolleranze invece che negli angoli: l'inviluppo del caso peggiore pu\u00F2 non "
-        "contenere tutte le prove."));
+    // The threshold in the window's decimal separator, as every other number here.
+    m_warning->setText(
+        QStringLiteral(
+            "Attenzione: con \u03B6 < %1 (nel circuito nominale o in un angolo) il modulo ha un "
+            "picco, e gli estremi del picco possono cadere all'interno della regione delle "
+            "tolleranze invece che negli angoli: l'inviluppo del caso peggiore pu\u00F2 non "
+            "contenere tutte le prove.")
+            .arg(Shown(0.707, 3)));
     redrawPlot();
     fillTables();
 }
@@ -784,11 +807,20 @@ std::unique_ptr<QMenu> ToleranceWindow::makeMenu() {
         action->setEnabled(m_result.has_value());
         connect(action, &QAction::triggered, this, entry);
     };
+    add("CopyImage", QStringLiteral("Copia immagine"), &ToleranceWindow::copyImage);
     add("SaveImage", QStringLiteral("Salva immagine\u2026"), &ToleranceWindow::saveImage);
     add("ExportEnvelope", QStringLiteral("Esporta inviluppo\u2026"),
         &ToleranceWindow::exportEnvelope);
     add("ExportRuns", QStringLiteral("Esporta prove\u2026"), &ToleranceWindow::exportRuns);
     return menu;
+}
+
+void ToleranceWindow::copyImage() {
+    if (!m_result) {
+        return;
+    }
+    QGuiApplication::clipboard()->setImage(TolerancePictureImage(
+        m_picture ? &*m_picture : nullptr, m_plotBox->size(), m_plotBox->devicePixelRatioF()));
 }
 
 void ToleranceWindow::saveImage() {
@@ -869,6 +901,8 @@ ToleranceWindow* OpenToleranceWindow(const PlotRecord& record, const ShowMessage
         size = size.boundedTo(screen->availableSize()).expandedTo(window->minimumSizeHint());
     }
     window->resize(size);
+    // Where the system places it partly off the screen, it moves in, as the other windows do.
+    forms::KeepOnScreen(window);
     window->show();
     window->calculate();
     return window;

@@ -36,8 +36,8 @@ class QTimer;
 // "Calcola" checks every field in order and names the first bad one in a message, and nothing
 // runs; otherwise the analysis runs on a worker thread. A run that lasts longer than 0.2 s shows
 // a progress bar with "Annulla"; the results are shown only when the run is complete, and a
-// cancelled run leaves the window as it was. The plot's context menu saves the picture (PNG or
-// SVG), the envelope and the runs (CSV), each file whole or not at all.
+// cancelled run leaves the window as it was. The plot's context menu copies the picture or saves
+// it (PNG or SVG), and saves the envelope and the runs (CSV), each file whole or not at all.
 class ToleranceWindow : public QWidget {
     Q_OBJECT
 
@@ -66,6 +66,7 @@ public:
 
     // The plot's context menu, built afresh, and its entries.
     std::unique_ptr<QMenu> makeMenu();
+    void copyImage();      // "Copia immagine"
     void saveImage();      // "Salva immagine…"
     void exportEnvelope(); // "Esporta inviluppo…"
     void exportRuns();     // "Esporta prove…"

@@ -12,10 +12,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <charconv>
@@ -29,6 +26,7 @@
 #include "core/spice_netlist.h"
 #include "core/transfer_function.h"
 #include "tests/support/example_circuit.h"
+#include "tests/support/ngspice_runner.h"
 
 namespace {
 
@@ -134,23 +132,12 @@ private slots:
     void plainNetlistPrints();
 
 private:
-    // Writes netlist to name.cir in the test's directory and runs ngspice -b on it there,
-    // its output into log; fails the test when ngspice does not end normally.
-    void runNgspice(const std::string& netlist, const QString& name, QByteArray& log);
-
-    QString m_ngspice;
-    QTemporaryDir m_directory;
+    NgspiceRunner m_ngspice;
 };
 
 void TestSpiceAgreement::initTestCase() {
-    m_ngspice = QStandardPaths::findExecutable(QStringLiteral("ngspice"));
-    if (m_ngspice.isEmpty()) {
-        if (qEnvironmentVariableIsSet("SKFILTER_REQUIRE_NGSPICE")) {
-            QFAIL("ngspice is not installed (scripts/setup installs it)");
-        }
-        QSKIP("ngspice is not installed (scripts/setup installs it): nothing to compare with");
-    }
-    QVERIFY(m_directory.isValid());
+    REQUIRE_NGSPICE_OR_SKIP(m_ngspice.program());
+    QVERIFY(m_ngspice.valid());
 }
 
 void TestSpiceAgreement::agreesWithSimulator_data() {
@@ -201,14 +188,12 @@ void TestSpiceAgreement::agreesWithSimulator() {
             .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
     const QString dataName = name + QStringLiteral(".txt");
     QByteArray log;
-    runNgspice(SpiceNetlistWritingData(circuit, kStartHz, kStopHz, kPointsPerDecade,
-                                       dataName.toStdString()),
-               name, log);
-    if (QTest::currentTestFailed()) {
-        return;
-    }
+    RUN_NGSPICE(m_ngspice,
+                SpiceNetlistWritingData(circuit, kStartHz, kStopHz, kPointsPerDecade,
+                                        dataName.toStdString()),
+                name, log);
 
-    QFile data(m_directory.filePath(dataName));
+    QFile data(m_ngspice.filePath(dataName));
     QVERIFY2(data.open(QIODevice::ReadOnly), log.constData());
     const std::vector<SimulatedPoint> points = ReadSimulatedPoints(data.readAll());
     // Six decades, both ends included.
@@ -234,24 +219,6 @@ void TestSpiceAgreement::agreesWithSimulator() {
     }
 }
 
-void TestSpiceAgreement::runNgspice(const std::string& netlist, const QString& name,
-                                    QByteArray& log) {
-    const QString netlistPath = m_directory.filePath(name + QStringLiteral(".cir"));
-    QFile file(netlistPath);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(netlist));
-    file.close();
-
-    QProcess ngspice;
-    ngspice.setWorkingDirectory(m_directory.path());
-    ngspice.setProcessChannelMode(QProcess::MergedChannels);
-    ngspice.start(m_ngspice, {QStringLiteral("-b"), netlistPath});
-    QVERIFY2(ngspice.waitForFinished(60000), "ngspice did not finish");
-    log = ngspice.readAll();
-    QVERIFY2(ngspice.exitStatus() == QProcess::NormalExit && ngspice.exitCode() == 0,
-             log.constData());
-}
-
 // The netlist as it would be exported, without the data file, runs as it stands and prints
 // vm(out) and vp(out) (the phase in degrees, unfolded) at every frequency, with the few digits
 // of the printout.
@@ -260,11 +227,8 @@ void TestSpiceAgreement::plainNetlistPrints() {
     StoreExampleCircuit(example);
     const Circuit circuit = CircuitOf(example);
     QByteArray log;
-    runNgspice(SpiceNetlist(circuit, kStartHz, kStopHz, kPointsPerDecade), QStringLiteral("plain"),
-               log);
-    if (QTest::currentTestFailed()) {
-        return;
-    }
+    RUN_NGSPICE(m_ngspice, SpiceNetlist(circuit, kStartHz, kStopHz, kPointsPerDecade),
+                QStringLiteral("plain"), log);
 
     QVERIFY2(log.contains("vm(out)") && log.contains("vp(out)"), log.constData());
     // "index<TAB>frequency<TAB>vm<TAB>vp" lines; the table repeats its heading on each page.

@@ -13,10 +13,7 @@
 // Without ngspice the test skips, unless SKFILTER_REQUIRE_NGSPICE is set, when it fails.
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <charconv>
@@ -32,6 +29,7 @@
 #include "core/spice_netlist.h"
 #include "core/time_response.h"
 #include "tests/support/example_circuit.h"
+#include "tests/support/ngspice_runner.h"
 
 namespace {
 
@@ -128,22 +126,13 @@ private slots:
 
 private:
     void circuits();
-    void runNgspice(const std::string& netlist, const QString& name, QByteArray& log);
-    QByteArray readData(const QString& name);
 
-    QString m_ngspice;
-    QTemporaryDir m_directory;
+    NgspiceRunner m_ngspice;
 };
 
 void TestTimeSpice::initTestCase() {
-    m_ngspice = QStandardPaths::findExecutable(QStringLiteral("ngspice"));
-    if (m_ngspice.isEmpty()) {
-        if (qEnvironmentVariableIsSet("SKFILTER_REQUIRE_NGSPICE")) {
-            QFAIL("ngspice is not installed (scripts/setup installs it)");
-        }
-        QSKIP("ngspice is not installed (scripts/setup installs it): nothing to compare with");
-    }
-    QVERIFY(m_directory.isValid());
+    REQUIRE_NGSPICE_OR_SKIP(m_ngspice.program());
+    QVERIFY(m_ngspice.valid());
 }
 
 void TestTimeSpice::circuits() {
@@ -205,13 +194,13 @@ void TestTimeSpice::stepAgrees() {
             .arg(QTest::currentDataTag())
             .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
     QByteArray log;
-    runNgspice(SpiceStepNetlistWritingData(circuit, span * 1e-9, span, span / 20000,
-                                           (name + QStringLiteral(".txt")).toStdString(), measures),
-               name, log);
-    if (QTest::currentTestFailed()) {
-        return;
-    }
-    const std::vector<std::vector<double>> points = ReadColumns(readData(name), 2);
+    RUN_NGSPICE(m_ngspice,
+                SpiceStepNetlistWritingData(circuit, span * 1e-9, span, span / 20000,
+                                            (name + QStringLiteral(".txt")).toStdString(),
+                                            measures),
+                name, log);
+    const std::vector<std::vector<double>> points =
+        ReadColumns(m_ngspice.read(name + QStringLiteral(".txt")), 2);
     QVERIFY2(points.size() > 20000, log.constData());
     double worst = 0;
     double worstAt = 0;
@@ -270,13 +259,12 @@ void TestTimeSpice::delayAndCutoffAgree() {
     QByteArray log;
     // Two decades either side of the natural frequency, on a grid of that holds a power of ten.
     const double start = std::pow(10.0, std::floor(std::log10(f0)) - 2);
-    runNgspice(SpiceNetlistWritingData(circuit, start, start * 1e5, kPointsPerDecade,
-                                       (name + QStringLiteral(".txt")).toStdString()),
-               name, log);
-    if (QTest::currentTestFailed()) {
-        return;
-    }
-    const std::vector<std::vector<double>> points = ReadColumns(readData(name), 3);
+    RUN_NGSPICE(m_ngspice,
+                SpiceNetlistWritingData(circuit, start, start * 1e5, kPointsPerDecade,
+                                        (name + QStringLiteral(".txt")).toStdString()),
+                name, log);
+    const std::vector<std::vector<double>> points =
+        ReadColumns(m_ngspice.read(name + QStringLiteral(".txt")), 3);
     QVERIFY2(points.size() >= static_cast<std::size_t>(5 * kPointsPerDecade), log.constData());
 
     // The simulator's phase, unwrapped from one point to the next.
@@ -325,28 +313,6 @@ void TestTimeSpice::delayAndCutoffAgree() {
                             .arg(Describe(circuit))
                             .arg(ft, 0, 'g', 15)
                             .arg(simulatedFt, 0, 'g', 15)));
-}
-
-void TestTimeSpice::runNgspice(const std::string& netlist, const QString& name, QByteArray& log) {
-    const QString netlistPath = m_directory.filePath(name + QStringLiteral(".cir"));
-    QFile file(netlistPath);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(netlist));
-    file.close();
-
-    QProcess ngspice;
-    ngspice.setWorkingDirectory(m_directory.path());
-    ngspice.setProcessChannelMode(QProcess::MergedChannels);
-    ngspice.start(m_ngspice, {QStringLiteral("-b"), netlistPath});
-    QVERIFY2(ngspice.waitForFinished(120000), "ngspice did not finish");
-    log = ngspice.readAll();
-    QVERIFY2(ngspice.exitStatus() == QProcess::NormalExit && ngspice.exitCode() == 0,
-             log.constData());
-}
-
-QByteArray TestTimeSpice::readData(const QString& name) {
-    QFile data(m_directory.filePath(name + QStringLiteral(".txt")));
-    return data.open(QIODevice::ReadOnly) ? data.readAll() : QByteArray();
 }
 
 QTEST_GUILESS_MAIN(TestTimeSpice)

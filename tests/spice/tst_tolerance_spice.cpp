@@ -6,10 +6,7 @@
 // SKFILTER_REQUIRE_NGSPICE is set, when it fails.
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <charconv>
@@ -20,6 +17,7 @@
 #include "core/spice_netlist.h"
 #include "core/tolerance.h"
 #include "tests/support/double_compare.h"
+#include "tests/support/ngspice_runner.h"
 
 namespace {
 
@@ -53,19 +51,12 @@ private slots:
     void runsAgreeWithSimulator();
 
 private:
-    QString m_ngspice;
-    QTemporaryDir m_directory;
+    NgspiceRunner m_ngspice;
 };
 
 void TestToleranceSpice::initTestCase() {
-    m_ngspice = QStandardPaths::findExecutable(QStringLiteral("ngspice"));
-    if (m_ngspice.isEmpty()) {
-        if (qEnvironmentVariableIsSet("SKFILTER_REQUIRE_NGSPICE")) {
-            QFAIL("ngspice is not installed (scripts/setup installs it)");
-        }
-        QSKIP("ngspice is not installed (scripts/setup installs it): nothing to compare with");
-    }
-    QVERIFY(m_directory.isValid());
+    REQUIRE_NGSPICE_OR_SKIP(m_ngspice.program());
+    QVERIFY(m_ngspice.valid());
 }
 
 void TestToleranceSpice::runsAgreeWithSimulator() {
@@ -98,21 +89,10 @@ void TestToleranceSpice::runsAgreeWithSimulator() {
         std::string netlist = SpiceNetlist(circuit, 1, 1e3, 10);
         netlist.insert(netlist.rfind(".end\n"), control);
 
-        const QString netlistPath = m_directory.filePath(QStringLiteral("run%1.cir").arg(run));
-        QFile file(netlistPath);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(netlist));
-        file.close();
-        QProcess ngspice;
-        ngspice.setWorkingDirectory(m_directory.path());
-        ngspice.setProcessChannelMode(QProcess::MergedChannels);
-        ngspice.start(m_ngspice, {QStringLiteral("-b"), netlistPath});
-        QVERIFY2(ngspice.waitForFinished(60000), "ngspice did not finish");
-        const QByteArray log = ngspice.readAll();
-        QVERIFY2(ngspice.exitStatus() == QProcess::NormalExit && ngspice.exitCode() == 0,
-                 log.constData());
+        QByteArray log;
+        RUN_NGSPICE(m_ngspice, netlist, QStringLiteral("run%1").arg(run), log);
 
-        QFile data(m_directory.filePath(points));
+        QFile data(m_ngspice.filePath(points));
         QVERIFY(data.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = data.readAll().trimmed().split('\n');
         QCOMPARE(lines.size(), static_cast<qsizetype>(std::size(samples)));

@@ -491,6 +491,17 @@ private slots:
         QTest::newRow("value for a flag")
             << QStringList{"progetto", "--json=si"} << 2
             << "skfilter progetto: l'opzione --json non vuole un valore\n";
+        QTest::newRow("unknown option of the tolerance analysis")
+            << QStringList{"tolleranza", "--tol-r3", "1"} << 2
+            << "skfilter tolleranza: opzione sconosciuta: --tol-r3\n"
+               "Per l'elenco delle opzioni: skfilter tolleranza --help\n";
+        QTest::newRow("missing value of the tolerance analysis")
+            << QStringList{"tolleranza", "--decadi", "3"} + circuit + QStringList{"--prove"} << 2
+            << "skfilter tolleranza: manca il valore dell'opzione --prove\n";
+        QTest::newRow("tolerance analysis without a range")
+            << QStringList{"tolleranza"} + circuit << 1
+            << "skfilter tolleranza: Devi selezionare il campo di frequenze del "
+               "grafico, es: 1 Hz - 100 kHz\n";
         QTest::newRow("argument") << QStringList{"netlist", "filtro"} << 2
                                   << "skfilter netlist: argomento inatteso: filtro\n";
         QTest::newRow("seven decades")
@@ -568,6 +579,16 @@ private slots:
         QTest::newRow("risposta") << "risposta" << circuit + grid;
         QTest::newRow("grafico") << "grafico" << circuit + grid + QStringList{".svg"};
         QTest::newRow("netlist") << "netlist" << circuit + grid;
+        QTest::newRow("tolleranza")
+            << "tolleranza"
+            << circuit + grid.mid(0, 5) +
+                   QStringList{"--tol-r1",        "--tol-r2",    "--tol-c1",
+                               "--tol-c2",        "--tol-avo",   "--tol-fc",
+                               "--distribuzione", "--prove",     "--seme",
+                               "--ft-obiettivo",  "--ft-tol",    "--zeta-obiettivo",
+                               "--zeta-tol",      "--csv-prove", "--json",
+                               "\"sensibilita\"", "\"resa\"",    "\"p99_865\"",
+                               "\"angoli_max\"",  "\"ic95\"",    "in Hz,"};
     }
     void help() {
         QFETCH(QString, subcommand);
@@ -590,7 +611,8 @@ private slots:
     void programHelpListsTheSubcommands() {
         const Run run = RunProgram({"--help"});
         QCOMPARE(run.exitCode, 0);
-        for (const char* name : {"progetto", "verifica", "risposta", "grafico", "netlist"})
+        for (const char* name :
+             {"progetto", "verifica", "risposta", "grafico", "netlist", "tolleranza"})
             QVERIFY2(run.out.contains(QByteArray("\n  ") + name), name);
     }
 };

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -940,6 +943,64 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(fixture.form.isNull());
         QCOMPARE(Captured(fixture), QStringList());
+    }
+
+    // The two context menus belong to their places: the verification menu to the
+    // verification area, the design-file menu to the rest of the background. A right click on
+    // a button, an option or a list opens neither; from the keyboard (the Menu key, Shift+F10)
+    // the menu is the one of the area of the control that has the focus.
+    void contextMenusBelongToTheirPlaces_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key"); // 0: a right click on the control
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("menu"); // empty: none
+        const QString none;
+        QTest::newRow("design frame") << "Shape2" << 0 << 0 << "ProjectMenu";
+        QTest::newRow("caption on the background") << "Label2" << 0 << 0 << "ProjectMenu";
+        QTest::newRow("schematic") << "Image1" << 0 << 0 << "ProjectMenu";
+        QTest::newRow("verification frame") << "Shape4" << 0 << 0 << "VerificationMenu";
+        QTest::newRow("caption in the verification area")
+            << "Label54" << 0 << 0 << "VerificationMenu";
+        QTest::newRow("button on the background") << "Command4" << 0 << 0 << none;
+        QTest::newRow("button in the verification area") << "Command6" << 0 << 0 << none;
+        QTest::newRow("option button") << "Option1" << 0 << 0 << none;
+        QTest::newRow("list") << "Combo1" << 0 << 0 << none;
+        QTest::newRow("Menu key on a verification button")
+            << "Command6" << int(Qt::Key_Menu) << int(Qt::NoModifier) << "VerificationMenu";
+        QTest::newRow("Shift+F10 in a design field")
+            << "Text1" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "ProjectMenu";
+        QTest::newRow("Shift+F10 in a verification field")
+            << "Text6" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "VerificationMenu";
+    }
+    void contextMenusBelongToTheirPlaces() {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, menu);
+        Form1Fixture fixture;
+        fixture.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.form));
+        QWidget* widget = fixture.control<QWidget>(control);
+        QStringList menus;
+        const auto closeMenu = [&menus] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                menus << popup->objectName();
+                popup->close();
+            }
+        };
+        QTimer::singleShot(0, closeMenu);
+        QTimer::singleShot(50, closeMenu); // a second menu, if one came
+        if (key == 0) {
+            const QPoint at =
+                qobject_cast<forms::Shape*>(widget) ? QPoint(4, 4) : widget->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+            QApplication::sendEvent(widget, &event);
+        } else {
+            widget->setFocus();
+            QTest::keyClick(widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        }
+        QTest::qWait(100);
+        QCOMPARE(menus, menu.isEmpty() ? QStringList() : QStringList{menu});
     }
 };
 

@@ -5,6 +5,7 @@
 // edge; the plot windows are wider than the screen.
 
 #include <QApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QtTest>
 
@@ -14,6 +15,7 @@
 #include "ui/forms/screen_place.h"
 #include "ui/plot_form.h"
 #include "ui/plot_windows.h"
+#include "ui/tolerance_window.h"
 
 class ScreenPlacementTest : public QObject {
     Q_OBJECT
@@ -76,6 +78,27 @@ private slots:
             else
                 QVERIFY2(frame.top() == available.top(), name);
         }
+    }
+
+    // The tolerance analysis, larger than the screen at its smallest, keeps its top-left corner
+    // on the screen.
+    void toleranceWindowKeepsItsTopLeftCorner() {
+        PlotRecord record;
+        record.circuit = {10000, 10000, 22.508e-9, 11.254e-9, 200000, 3e6};
+        record.SampleCount = 100;
+        record.DecadeCount = 3;
+        std::vector<std::string> messages;
+        const QPointer<ToleranceWindow> window = OpenToleranceWindow(
+            record, [&messages](const std::string& text) { messages.push_back(text); });
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect available = window->screen()->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        QVERIFY(frame.width() > available.width());
+        QCOMPARE(frame.topLeft(), available.topLeft());
+        QVERIFY(messages.empty());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->running(), 30000);
+        delete window.data();
     }
 };
 

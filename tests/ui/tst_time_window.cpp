@@ -84,6 +84,8 @@ private slots:
     void refusesAsTheVerification();
     void listsEveryFigure();
     void readsTheCurves();
+    void menuByKeyboard_data();
+    void menuByKeyboard();
     void exports_data();
     void exports();
     void exportRefused();
@@ -261,6 +263,39 @@ void TestTimeWindow::readsTheCurves() {
                      FormatQuantity(GroupDelaySeconds(kExample, 1000), 5, ".", "s"))));
     QTest::keyClick(delay, Qt::Key_End);
     COMPARE_DOUBLE(delay->cursorX(), 1e6, 1e-12);
+}
+
+void TestTimeWindow::menuByKeyboard_data() {
+    QTest::addColumn<bool>("stepPlot");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("step, Menu key") << true << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("step, Shift+F10") << true << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    QTest::newRow("delay, Menu key") << false << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("delay, Shift+F10") << false << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+// The menu of a plot opens from the keyboard, once, and the key moves no read-out.
+void TestTimeWindow::menuByKeyboard() {
+    QFETCH(bool, stepPlot);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    WindowFixture f;
+    TimePlotView* plot = stepPlot ? f.window->stepPlot() : f.window->delayPlot();
+    const double cursor = plot->cursorX();
+    QStringList menus;
+    const auto closeMenu = [&menus] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menus << menu->objectName();
+            menu->close();
+        }
+    };
+    QTimer::singleShot(0, closeMenu);
+    QTimer::singleShot(50, closeMenu); // a second menu, if one came
+    QTest::keyClick(plot, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::qWait(100);
+    QCOMPARE(menus, QStringList{QStringLiteral("TimePlotMenu")});
+    QVERIFY(std::isnan(cursor) ? std::isnan(plot->cursorX()) : plot->cursorX() == cursor);
 }
 
 void TestTimeWindow::exports_data() {

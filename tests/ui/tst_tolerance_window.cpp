@@ -4,6 +4,7 @@
 // run cancelled, and the exports of its context menu.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <memory>
@@ -119,6 +121,9 @@ private slots:
     void escapeStopsARunThenCloses();
     void exportsWriteWholeFiles();
     void exportThatCannotBeWrittenSaysWhy();
+    void savedPictureHoldsEveryCaption();
+    void plotByKeyboard_data();
+    void plotByKeyboard();
 };
 
 void TestToleranceWindow::cleanup() {
@@ -371,6 +376,9 @@ void TestToleranceWindow::runShowsEveryResult() {
              QStringLiteral("0.0000"));
     QVERIFY(fixture.control<QTableWidget>("YieldTable")->item(0, 0)->text().endsWith(" %"));
     QVERIFY(fixture.control<QLabel>("LowDampingWarning")->isVisible());
+    // Its threshold in the decimal separator of the window's other numbers.
+    QVERIFY(
+        fixture.control<QLabel>("LowDampingWarning")->text().contains(QStringLiteral("< 0.707 (")));
 
     // The read-out in the middle of four decades: 100 Hz, on the curves' sample there.
     fixture.window->showReadout(5000);
@@ -441,8 +449,8 @@ void TestToleranceWindow::exportsWriteWholeFiles() {
         texts << action->text();
         QVERIFY(action->isEnabled());
     }
-    QCOMPARE(texts, (QStringList{"Salva immagine\u2026", "Esporta inviluppo\u2026",
-                                 "Esporta prove\u2026"}));
+    QCOMPARE(texts, (QStringList{"Copia immagine", "Salva immagine\u2026",
+                                 "Esporta inviluppo\u2026", "Esporta prove\u2026"}));
     QTemporaryDir folder;
     const auto read = [](const QString& path) {
         QFile file(path);
@@ -486,6 +494,103 @@ void TestToleranceWindow::exportThatCannotBeWrittenSaysWhy() {
     QCOMPARE(QString::fromStdString(fixture.messages.front()),
              WriteFailureMessage(fixture.nextPath, reason));
     QVERIFY(!QFile::exists(fixture.nextPath));
+}
+
+// The copied and the saved picture are the plot as the window shows it: the PNG has the pixels of
+// the window's plot at the screen's pixel ratio, and the SVG holds every caption around the plot
+// box as text: the scale, the frequencies, the unit and the legend.
+void TestToleranceWindow::savedPictureHoldsEveryCaption() {
+    WindowFixture fixture(ExampleRecord(200));
+    fixture.setText("Runs", "25");
+    fixture.click("Calculate");
+    QVERIFY(WaitForAnalysis(*fixture.window));
+    QWidget* plot = fixture.control<QWidget>("TolerancePlot");
+    QVERIFY(!plot->hasFocus());
+    QTemporaryDir folder;
+
+    fixture.nextPath = folder.filePath("picture.png");
+    fixture.window->saveImage();
+    QImage png;
+    QVERIFY(png.load(fixture.nextPath));
+    QImage shown = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shown.setDevicePixelRatio(1); // a PNG keeps no pixel ratio
+    QCOMPARE(png.size(), plot->size() * plot->devicePixelRatioF());
+    QCOMPARE(png.convertToFormat(QImage::Format_RGB32), shown);
+    fixture.window->makeMenu()->findChild<QAction*>("CopyImage")->trigger();
+    QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    copied.setDevicePixelRatio(1);
+    QCOMPARE(copied, shown);
+
+    fixture.nextPath = folder.filePath("picture.svg");
+    fixture.window->saveImage();
+    QFile file(fixture.nextPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(file.readAll());
+    QStringList texts;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("text")) {
+            texts << reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        }
+    }
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    const QStringList captions = {"1.00E+00",
+                                  "0",
+                                  "1",
+                                  "10",
+                                  "100",
+                                  "1k",
+                                  "10k",
+                                  "[Hz]",
+                                  "nominale",
+                                  "inviluppo Monte Carlo",
+                                  "caso peggiore (angoli)"};
+    for (const QString& caption : captions) {
+        QVERIFY2(texts.contains(caption), qPrintable(caption + " in " + texts.join(" | ")));
+    }
+}
+
+// The plot by keyboard: Tab reaches it, the focus shows around the picture and not in it, and
+// the Menu key or Shift+F10 opens its context menu, once.
+void TestToleranceWindow::plotByKeyboard_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+void TestToleranceWindow::plotByKeyboard() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    WindowFixture fixture(ExampleRecord(100));
+    fixture.setText("Runs", "5");
+    fixture.click("Calculate");
+    QVERIFY(WaitForAnalysis(*fixture.window));
+    QWidget* plot = fixture.control<QWidget>("TolerancePlot");
+    const QImage unfocused = plot->grab().toImage();
+    fixture.control<QLineEdit>("TolR1")->setFocus();
+    for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != plot; ++tabs) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), plot);
+    const QImage focused = plot->grab().toImage();
+    QVERIFY(focused != unfocused);
+    const qreal ratio = plot->devicePixelRatioF();
+    const QRect picture(QPoint(6, 6) * ratio, (plot->size() - QSize(12, 12)) * ratio);
+    QCOMPARE(focused.copy(picture), unfocused.copy(picture));
+
+    QStringList menus;
+    const auto closeMenu = [&menus] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menus << menu->objectName();
+            menu->close();
+        }
+    };
+    QTimer::singleShot(0, closeMenu);
+    QTimer::singleShot(50, closeMenu); // a second menu, if one came
+    QTest::keyClick(plot, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::qWait(100);
+    QCOMPARE(menus, QStringList{QStringLiteral("ToleranceMenu")});
 }
 
 QTEST_MAIN(TestToleranceWindow)

@@ -67,10 +67,17 @@ int RunTolerance(int argc, char* argv[]) {
         QStringLiteral("Analisi di tolleranza, come la finestra \"Analisi di tolleranza\": "
                        "Monte Carlo,\ncaso peggiore sugli angoli, sensibilit\u00E0 e resa. "
                        "CIRCUITO sta per --c1 --c2 --r1\n--r2 --avo --fc."),
-        QStringLiteral("\nUscita: le statistiche di f0, zeta, ft e del massimo di |Vo/Vi|, le "
-                       "sensibilit\u00E0\ne la resa; con --json un oggetto {\"prove\", \"seme\", "
-                       "\"figure\", \"sensibilita\",\n\"resa\"} con i numeri in unit\u00E0 SI "
-                       "(Hz).\n"));
+        QStringLiteral(
+            "\nUscita: le statistiche di f0, zeta, ft e del massimo di |Vo/Vi|, le "
+            "sensibilit\u00E0\ne la resa in una tabella; con --json un oggetto con i numeri in "
+            "unit\u00E0 SI (f0 e ft\nin Hz, zeta e modulo_max numeri puri, la resa da 0 a 1):\n"
+            "  {\"prove\", \"seme\",\n"
+            "   \"figure\": {\"f0\"|\"zeta\"|\"ft\"|\"modulo_max\": {\"nominale\", \"min\", "
+            "\"max\", \"media\", \"sigma\",\n"
+            "              \"p0_135\", \"p99_865\", \"angoli_min\", \"angoli_max\"}},\n"
+            "   \"sensibilita\": {\"f0\"|\"zeta\"|\"ft\": {\"R1\", \"R2\", \"C1\", \"C2\", "
+            "\"Avo\", \"fc\"}},\n"
+            "   \"resa\": {\"frazione\", \"ic95\": [da, a]}}\n"));
     invocation.addOptions(kCircuitOptions);
     invocation.addOptions(kGridOptions);
     invocation.addOptions(kToleranceOptions);

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -13,6 +12,8 @@
 #include <QResizeEvent>
 #include <QToolTip>
 #include <QtMath>
+
+#include "ui/forms/context_menu_key.h"
 
 namespace forms {
 
@@ -270,16 +271,9 @@ void PictureBox::paintEvent(QPaintEvent* event) {
 }
 
 void PictureBox::keyPressEvent(QKeyEvent* event) {
-    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
-    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
-    if (!menuKey && !shiftF10) {
+    if (!OpenContextMenuByKey(*this, *event, contentsRect().center())) {
         QFrame::keyPressEvent(event);
-        return;
     }
-    event->accept();
-    const QPoint middle = contentsRect().center();
-    QContextMenuEvent request(QContextMenuEvent::Keyboard, middle, mapToGlobal(middle));
-    QCoreApplication::sendEvent(this, &request);
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
