@@ -6,10 +6,13 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <thread>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
+#include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
 
 #include "core/circuit_figures.h"
 #include "core/frequency_sweep.h"
@@ -185,6 +188,31 @@ int ThreadCount(int requested) {
     return requested > 0 ? requested : MaxSweepThreads();
 }
 
+// Runs work on at most threads threads of oneTBB: in the shared arena when that is all of them,
+// else in an arena of that size (so that the threads setting holds as the sweep's does).
+template <typename Work> void InArena(int threads, const Work& work) {
+    if (threads >= MaxSweepThreads()) {
+        work();
+    } else {
+        tbb::task_arena arena(threads);
+        arena.execute(work);
+    }
+}
+
+// Calls each(i) for i = 0 .. count - 1, on the calling thread alone for threads <= 1, else
+// spread over that many threads, each index a task of its own. Each index writes only its own
+// results, so nothing depends on which thread took it.
+template <typename Each> void ForEachIndex(std::size_t count, int threads, const Each& each) {
+    if (threads <= 1 || count <= 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+            each(i);
+        }
+        return;
+    }
+    InArena(threads,
+            [&] { tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) { each(i); }); });
+}
+
 double Scaled(double nominal, double tolerancePercent, double spread) {
     return nominal * (1 + tolerancePercent / 100 * spread);
 }
@@ -340,59 +368,78 @@ bool EvaluateSeries(std::int64_t count, std::int64_t blockSize, const CircuitOfI
     const std::size_t perThread = std::max<std::size_t>(1, 6 * sizeof(double) * size);
     threads = std::max(1, std::min(threads, static_cast<int>(std::min<std::size_t>(
                                                 kThreadBufferBytes / perThread, 1 << 16))));
-    std::vector<ResponseEnvelope> envelopes(static_cast<std::size_t>(threads), EmptyEnvelope(size));
     if (moments != nullptr) {
         moments->assign(static_cast<std::size_t>(blocks), {});
     }
     std::atomic<bool> cancelled{false};
     std::atomic<std::int64_t> done{0};
+    const std::thread::id caller = std::this_thread::get_id();
 
-#pragma omp parallel num_threads(threads) if (threads > 1)
-    {
-#ifdef _OPENMP
-        const int thread = omp_get_thread_num();
-#else
-        const int thread = 0;
-#endif
-        ResponseEnvelope& own = envelopes[static_cast<std::size_t>(thread)];
-        std::vector<double> magnitudes(size);
-        std::vector<double> phases(size);
-        // Blocks go to the threads as they become free; nothing below depends on which.
-#pragma omp for schedule(dynamic)
-        for (std::int64_t block = 0; block < blocks; ++block) {
-            if (cancelled.load(std::memory_order_relaxed)) {
-                continue;
-            }
-            const std::int64_t begin = block * blockSize;
-            const std::int64_t end = std::min(begin + blockSize, count);
-            std::array<RunningMoments, kToleranceFigureCount> blockMoments{};
-            for (std::int64_t i = begin; i < end; ++i) {
-                const Circuit circuit = circuitOf(i);
-                ComputeResponses(circuit, grid.frequencies, magnitudes, phases);
-                TakeResponse(own, magnitudes, phases);
-                const double values[kToleranceFigureCount] = {
-                    NaturalFrequencyHz(circuit), DampingOf(circuit), RealCutoffHz(circuit),
-                    counted > 0 ? SweepMaximum(magnitudes.data(), counted) : kNaN};
-                for (std::size_t f = 0; f < kToleranceFigureCount; ++f) {
-                    figures[f][i] = values[f];
-                    blockMoments[f].Take(values[f]);
-                }
-            }
-            if (moments != nullptr) {
-                (*moments)[static_cast<std::size_t>(block)] = blockMoments;
-            }
-            const std::int64_t finished = done.fetch_add(end - begin) + (end - begin);
-            if (thread == 0 && progress && !progress(finished, count)) {
-                cancelled.store(true, std::memory_order_relaxed);
+    // What each thread works in: its envelope and a response of the grid. The envelopes take
+    // their extremes by rules that do not depend on the order of the values, so which thread
+    // evaluated which block does not show in their merge.
+    struct ThreadBuffers {
+        ResponseEnvelope envelope;
+        std::vector<double> magnitudes;
+        std::vector<double> phases;
+    };
+    tbb::enumerable_thread_specific<ThreadBuffers> buffers([size] {
+        return ThreadBuffers{EmptyEnvelope(size), std::vector<double>(size),
+                             std::vector<double>(size)};
+    });
+
+    const auto evaluateBlock = [&](std::int64_t block) {
+        if (cancelled.load(std::memory_order_relaxed)) {
+            return;
+        }
+        ThreadBuffers& own = buffers.local();
+        const std::int64_t begin = block * blockSize;
+        const std::int64_t end = std::min(begin + blockSize, count);
+        std::array<RunningMoments, kToleranceFigureCount> blockMoments{};
+        for (std::int64_t i = begin; i < end; ++i) {
+            const Circuit circuit = circuitOf(i);
+            ComputeResponses(circuit, grid.frequencies, own.magnitudes, own.phases);
+            TakeResponse(own.envelope, own.magnitudes, own.phases);
+            const double values[kToleranceFigureCount] = {
+                NaturalFrequencyHz(circuit), DampingOf(circuit), RealCutoffHz(circuit),
+                counted > 0 ? SweepMaximum(own.magnitudes.data(), counted) : kNaN};
+            for (std::size_t f = 0; f < kToleranceFigureCount; ++f) {
+                figures[f][i] = values[f];
+                blockMoments[f].Take(values[f]);
             }
         }
+        if (moments != nullptr) {
+            (*moments)[static_cast<std::size_t>(block)] = blockMoments;
+        }
+        const std::int64_t finished = done.fetch_add(end - begin) + (end - begin);
+        // Progress is asked only on the calling thread, after each block it evaluated.
+        if (progress && std::this_thread::get_id() == caller && !progress(finished, count)) {
+            cancelled.store(true, std::memory_order_relaxed);
+        }
+    };
+    if (threads <= 1) {
+        for (std::int64_t block = 0; block < blocks; ++block) {
+            evaluateBlock(block);
+        }
+    } else {
+        // Each block is a task of its own, which an idle thread takes as it becomes free; the
+        // arena holds no more threads than asked for, and its idle workers sleep.
+        const auto evaluateRange = [&](const tbb::blocked_range<std::int64_t>& range) {
+            for (std::int64_t block = range.begin(); block != range.end(); ++block) {
+                evaluateBlock(block);
+            }
+        };
+        InArena(threads, [&] {
+            tbb::parallel_for(tbb::blocked_range<std::int64_t>(0, blocks, 1), evaluateRange,
+                              tbb::simple_partitioner());
+        });
     }
     if (cancelled.load() || (progress && !progress(count, count))) {
         return false;
     }
     envelope = EmptyEnvelope(size);
-    for (const ResponseEnvelope& part : envelopes) {
-        MergeEnvelope(envelope, part);
+    for (const ThreadBuffers& part : buffers) {
+        MergeEnvelope(envelope, part.envelope);
     }
     return true;
 }
@@ -414,10 +461,7 @@ ResponseEnvelope CornerEnvelope(const std::vector<ToleranceCorner>& corners,
                                 const ToleranceGrid& grid, int threads) {
     const std::size_t size = grid.frequencies.size();
     ResponseEnvelope envelope = EmptyEnvelope(size);
-    const auto count = static_cast<std::ptrdiff_t>(size);
-#pragma omp parallel for num_threads(threads) if (threads > 1 && size >= 4096) schedule(static)
-    for (std::ptrdiff_t k = 0; k < count; ++k) {
-        const auto i = static_cast<std::size_t>(k);
+    const auto sample = [&](std::size_t i) {
         const double f = grid.frequencies[i];
         double lowest = kNaN;
         double highest = kNaN;
@@ -448,7 +492,9 @@ ResponseEnvelope CornerEnvelope(const std::vector<ToleranceCorner>& corners,
             envelope.minPhase[i] = lowestFolded;
             envelope.maxPhase[i] = highestFolded;
         }
-    }
+    };
+    // Each sample is its own; a fine grid is shared among the threads in fixed parts.
+    ForEachIndex(size, threads > 1 && size >= 4096 ? threads : 1, sample);
     return envelope;
 }
 
@@ -520,14 +566,14 @@ std::optional<ToleranceResult> AnalyseTolerance(const Circuit& nominal,
     for (auto& column : cornerFigures) {
         column.resize(static_cast<std::size_t>(cornerCount));
     }
-#pragma omp parallel for num_threads(threads) if (threads > 1 && cornerCount > 1) schedule(dynamic)
-    for (std::int64_t c = 0; c < cornerCount; ++c) {
-        const auto corner = static_cast<std::size_t>(c);
-        const CircuitFigureSet figures = FiguresOf(result.corners[corner].circuit, grid);
-        for (std::size_t f = 0; f < kToleranceFigureCount; ++f) {
-            cornerFigures[f][corner] = figures.values[f];
-        }
-    }
+    ForEachIndex(static_cast<std::size_t>(cornerCount), cornerCount > 1 ? threads : 1,
+                 [&](std::size_t corner) {
+                     const CircuitFigureSet figures =
+                         FiguresOf(result.corners[corner].circuit, grid);
+                     for (std::size_t f = 0; f < kToleranceFigureCount; ++f) {
+                         cornerFigures[f][corner] = figures.values[f];
+                     }
+                 });
     result.cornerEnvelope = CornerEnvelope(result.corners, grid, threads);
     double lowestDamping = figure(ToleranceFigure::Damping);
     for (std::int64_t c = 0; c < cornerCount; ++c) {
@@ -737,12 +783,15 @@ std::string ToleranceText(const ToleranceResult& result) {
 }
 
 std::string ToleranceEnvelopeCsv(const ToleranceResult& result) {
-    std::string text = "f [Hz],|Vo/Vi| nominale,|Vo/Vi| min,|Vo/Vi| max,|Vo/Vi| min angoli,"
-                       "|Vo/Vi| max angoli,fase nominale [\u00B0],fase min [\u00B0],"
+    std::string text = "f [Hz],|Vo/Vi| nominale [V/V],|Vo/Vi| min [V/V],|Vo/Vi| max [V/V],"
+                       "|Vo/Vi| min angoli [V/V],|Vo/Vi| max angoli [V/V],"
+                       "fase nominale [\u00B0],fase min [\u00B0],"
                        "fase max [\u00B0],fase min angoli [\u00B0],fase max angoli [\u00B0]\n";
     const ResponseEnvelope& mc = result.monteCarloEnvelope;
     const ResponseEnvelope& wc = result.cornerEnvelope;
-    for (std::size_t i = 0; i < result.grid.frequencies.size(); ++i) {
+    // The samples within the window's range: the one a step past its end is left out.
+    const std::size_t rows = std::min(result.grid.countedSamples, result.grid.frequencies.size());
+    for (std::size_t i = 0; i < rows; ++i) {
         const double row[] = {result.grid.frequencies[i],
                               result.nominalMagnitudes[i],
                               mc.minMagnitude[i],

@@ -62,7 +62,8 @@ struct ToleranceSettings {
     double ftTolerancePercent = 5;
     double targetDamping = std::numeric_limits<double>::quiet_NaN();
     double dampingTolerancePercent = 10;
-    // Threads for the runs: 0 for all there are. The results do not depend on it.
+    // Threads of oneTBB for the runs: 0 for all there are (MaxSweepThreads()), else an arena of
+    // that many. The results do not depend on it.
     int threads = 0;
 };
 
@@ -186,7 +187,8 @@ std::string ToleranceJson(const ToleranceResult& result);
 std::string ToleranceText(const ToleranceResult& result);
 
 // The envelope as CSV: frequency, nominal, smallest and largest modulus, then nominal, smallest
-// and largest phase; a header row, one row per grid frequency, "\n" line ends.
+// and largest phase; a header row with each column's unit, one row per grid frequency within the
+// window's range (the counted samples), "\n" line ends.
 std::string ToleranceEnvelopeCsv(const ToleranceResult& result);
 
 // The runs as CSV: index, the six sampled values, f0, zeta, ft and the largest |Vo/Vi|. The

@@ -15,13 +15,18 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSvgGenerator>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
+#include "core/circuit_figures.h"
 #include "core/figure_text.h"
 #include "core/standard_values.h"
 #include "plot/time_plot.h"
@@ -44,6 +49,11 @@ const QColor kDelayColour(255, 0, 0); // the red of the plot windows' phase
 const QColor kCursorColour(0, 0, 255);
 
 constexpr std::int32_t kMostDelaySteps = 20000;
+
+// Below this damping (a Q above 50) the time response can take long enough to be computed on
+// a worker thread; the window waits for it this long before it opens without it, ms.
+constexpr double kWorkerDamping = 0.01;
+constexpr int kWorkerGraceMs = 200;
 
 // Pixels between the edges of a plot and its box.
 constexpr int kLeftMargin = 74;
@@ -306,21 +316,12 @@ void TimePlotView::contextMenuEvent(QContextMenuEvent* event) {
     emit menuRequested(at);
 }
 
-TimeWindow::TimeWindow(const Circuit& circuit, const DelayRange& range, QWidget* parent)
-    : QWidget(parent)
-    , m_circuit(circuit)
-    , m_figures(TimeFiguresOf(circuit))
-    , m_show(forms::MessageBoxFunction(this))
-    , m_saveDialog(StandardSaveFileDialog()) {
-    setObjectName(QStringLiteral("TimeWindow"));
-    setWindowTitle(QStringLiteral("Risposta nel tempo"));
-    forms::PinPalette(this, kBackground);
-    setAutoFillBackground(true);
-    setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Bold));
-
+TimeContents TimeContentsOf(const Circuit& circuit, const DelayRange& range) {
+    TimeContents contents;
+    contents.figures = TimeFiguresOf(circuit);
     // The step over ten time constants at least, and past its 1 % settling.
-    const double span = StepSpanSeconds(m_figures);
-    m_stepSamples = StepSamples(circuit, span, StepSampleCount(circuit, span));
+    const double span = StepSpanSeconds(contents.figures);
+    contents.stepSamples = StepSamples(circuit, span, StepSampleCount(circuit, span));
     std::vector<double> frequencies;
     // At most kMostDelaySteps steps: more than a screen can show, and the curve stays quick to
     // draw for the largest N the program takes.
@@ -331,46 +332,76 @@ TimeWindow::TimeWindow(const Circuit& circuit, const DelayRange& range, QWidget*
             frequencies.push_back(range.startHz * std::pow(10.0, decades * i / steps));
         }
     }
-    m_delaySamples = DelaySamples(circuit, frequencies);
+    contents.delaySamples = DelaySamples(circuit, frequencies);
+    return contents;
+}
+
+namespace {
+
+// What the window holds before its contents come: no figure.
+TimeFigures NoFigures() {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    return {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN,
+            kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+}
+
+} // namespace
+
+TimeWindow::TimeWindow(const Circuit& circuit, const DelayRange& range, QWidget* parent)
+    : QWidget(parent)
+    , m_circuit(circuit)
+    , m_figures(NoFigures())
+    , m_show(forms::MessageBoxFunction(this))
+    , m_saveDialog(StandardSaveFileDialog()) {
+    setObjectName(QStringLiteral("TimeWindow"));
+    setWindowTitle(QStringLiteral("Risposta nel tempo"));
+    forms::PinPalette(this, kBackground);
+    setAutoFillBackground(true);
+    setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Bold));
+
+    // An ordinary circuit takes a few milliseconds, computed here. A sharply resonant one goes
+    // to a worker thread; what it gives within about 0.2 s is shown as if computed here, and
+    // for longer the window opens without it and waits.
+    std::optional<TimeContents> ready;
+    if (!(DampingOf(circuit) < kWorkerDamping)) {
+        ready = TimeContentsOf(circuit, range);
+    } else {
+        auto output = std::make_shared<std::optional<TimeContents>>();
+        m_worker =
+            QThread::create([output, circuit, range] { *output = TimeContentsOf(circuit, range); });
+        m_worker->setObjectName(QStringLiteral("TimeWorker"));
+        m_worker->setParent(this);
+        connect(m_worker, &QThread::finished, this, [this, output] {
+            m_worker->deleteLater();
+            m_worker = nullptr;
+            if (m_waiting) {
+                m_waiting = false;
+                showContents(std::move(**output));
+                emit computationFinished(true);
+            }
+        });
+        m_worker->start();
+        if (m_worker->wait(QDeadlineTimer(kWorkerGraceMs))) {
+            // Its finished() reaches the window later and finds nothing to wait for.
+            ready = std::move(*output);
+        } else {
+            m_waiting = true;
+        }
+    }
+    if (ready) {
+        m_figures = ready->figures;
+        m_stepSamples = std::move(ready->stepSamples);
+        m_delaySamples = std::move(ready->delaySamples);
+    }
 
     auto* layout = new QGridLayout(this);
     layout->setObjectName(QStringLiteral("TimeLayout"));
-    const StepModel model = StepModelOf(circuit);
 
     m_stepPlot = new TimePlotView(this);
     m_stepPlot->setObjectName(QStringLiteral("StepPlot"));
-    TimePlotView::Curve step;
-    step.title = QStringLiteral("Risposta al gradino unitario");
-    for (const StepSample& sample : m_stepSamples) {
-        step.x.push_back(sample.seconds);
-        step.y.push_back(sample.value);
-    }
-    step.xSymbol = QStringLiteral("t");
-    step.xUnit = QStringLiteral("s");
-    step.ySymbol = QStringLiteral("Vo/Vi");
-    step.at = [model](double t) { return StepValue(model, t); };
-    if (std::isfinite(m_figures.finalValue)) {
-        step.markers = {m_figures.finalValue};
-    }
-    step.colour = kStepColour;
-    m_stepPlot->setCurve(std::move(step));
-
     m_delayPlot = new TimePlotView(this);
     m_delayPlot->setObjectName(QStringLiteral("DelayPlot"));
-    TimePlotView::Curve delay;
-    delay.title = QStringLiteral("Ritardo di gruppo");
-    for (const DelaySample& sample : m_delaySamples) {
-        delay.x.push_back(sample.frequencyHz);
-        delay.y.push_back(sample.seconds);
-    }
-    delay.logarithmicX = true;
-    delay.xSymbol = QStringLiteral("f");
-    delay.xUnit = QStringLiteral("Hz");
-    delay.ySymbol = QStringLiteral("\u03C4");
-    delay.yUnit = QStringLiteral("s");
-    delay.at = [model](double f) { return GroupDelaySeconds(model, f); };
-    delay.colour = kDelayColour;
-    m_delayPlot->setCurve(std::move(delay));
+    setCurves();
 
     const auto readoutLabel = [this](const char* name, TimePlotView* plot) {
         QLabel* label = forms::MakeOutputLabel(this, QString::fromLatin1(name), {0, 0, 0, 0});
@@ -391,27 +422,31 @@ TimeWindow::TimeWindow(const Circuit& circuit, const DelayRange& range, QWidget*
     layout->setRowStretch(0, 1);
     layout->setRowStretch(2, 1);
 
-    // Every figure, a row each: its name, its value with the unit.
-    auto* list = new QGroupBox(QStringLiteral("Grandezze del circuito"), this);
-    list->setObjectName(QStringLiteral("Figures"));
-    auto* rows = new QGridLayout(list);
-    int row = 0;
-    for (const FigureLine& line : FigureLines(m_figures, forms::DecimalSeparator())) {
-        auto* name = new QLabel(Text(line.name), list);
-        name->setObjectName(QStringLiteral("FigureName%1").arg(row));
-        name->setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Regular));
-        QLabel* value =
-            forms::MakeOutputLabel(list, QStringLiteral("FigureValue%1").arg(row), {0, 0, 0, 0});
-        value->setText(Text(line.value));
-        value->setMinimumSize(110, 20);
-        value->setAccessibleName(Text(line.name));
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        rows->addWidget(name, row, 0);
-        rows->addWidget(value, row, 1);
-        ++row;
+    m_figureList = new QGroupBox(QStringLiteral("Grandezze del circuito"), this);
+    m_figureList->setObjectName(QStringLiteral("Figures"));
+    auto* rows = new QGridLayout(m_figureList);
+    if (ready) {
+        fillFigureList();
+    } else {
+        // While the window waits: what it does, an indeterminate bar and "Annulla".
+        m_status = new QLabel(QStringLiteral("Calcolo in corso\u2026"), m_figureList);
+        m_status->setObjectName(QStringLiteral("Status"));
+        m_status->setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Regular));
+        m_status->setWordWrap(true);
+        m_progress = new QProgressBar(m_figureList);
+        m_progress->setObjectName(QStringLiteral("Progress"));
+        m_progress->setRange(0, 0);
+        m_progress->setTextVisible(false);
+        m_progress->setAccessibleName(QStringLiteral("Calcolo in corso"));
+        m_cancel = new QPushButton(QStringLiteral("&Annulla"), m_figureList);
+        m_cancel->setObjectName(QStringLiteral("Cancel"));
+        connect(m_cancel, &QPushButton::clicked, this, &TimeWindow::cancel);
+        rows->addWidget(m_status, 0, 0, 1, 2);
+        rows->addWidget(m_progress, 1, 0, 1, 2);
+        rows->addWidget(m_cancel, 2, 1, Qt::AlignRight);
+        rows->setRowStretch(3, 1);
     }
-    rows->setRowStretch(row, 1);
-    layout->addWidget(list, 0, 1, 3, 1);
+    layout->addWidget(m_figureList, 0, 1, 3, 1);
 
     auto* close = new QPushButton(QStringLiteral("Chiudi"), this);
     close->setObjectName(QStringLiteral("Command1"));
@@ -422,10 +457,111 @@ TimeWindow::TimeWindow(const Circuit& circuit, const DelayRange& range, QWidget*
     setTabOrder(m_stepPlot, m_delayPlot);
     setTabOrder(m_delayPlot, close);
     resize(1020, 660);
-    m_stepPlot->setFocus(Qt::OtherFocusReason);
+    if (m_cancel != nullptr) {
+        setTabOrder(close, m_cancel);
+        m_cancel->setFocus(Qt::OtherFocusReason);
+    } else {
+        m_stepPlot->setFocus(Qt::OtherFocusReason);
+    }
 }
 
-TimeWindow::~TimeWindow() = default;
+TimeWindow::~TimeWindow() {
+    // The worker cannot be stopped; it is near its end (a computation takes a second at most).
+    if (m_worker != nullptr) {
+        m_worker->wait();
+    }
+}
+
+void TimeWindow::setCurves() {
+    const StepModel model = StepModelOf(m_circuit);
+    TimePlotView::Curve step;
+    step.title = QStringLiteral("Risposta al gradino unitario");
+    for (const StepSample& sample : m_stepSamples) {
+        step.x.push_back(sample.seconds);
+        step.y.push_back(sample.value);
+    }
+    step.xSymbol = QStringLiteral("t");
+    step.xUnit = QStringLiteral("s");
+    step.ySymbol = QStringLiteral("Vo/Vi");
+    step.at = [model](double t) { return StepValue(model, t); };
+    if (std::isfinite(m_figures.finalValue)) {
+        step.markers = {m_figures.finalValue};
+    }
+    step.colour = kStepColour;
+    m_stepPlot->setCurve(std::move(step));
+
+    TimePlotView::Curve delay;
+    delay.title = QStringLiteral("Ritardo di gruppo");
+    for (const DelaySample& sample : m_delaySamples) {
+        delay.x.push_back(sample.frequencyHz);
+        delay.y.push_back(sample.seconds);
+    }
+    delay.logarithmicX = true;
+    delay.xSymbol = QStringLiteral("f");
+    delay.xUnit = QStringLiteral("Hz");
+    delay.ySymbol = QStringLiteral("\u03C4");
+    delay.yUnit = QStringLiteral("s");
+    delay.at = [model](double f) { return GroupDelaySeconds(model, f); };
+    delay.colour = kDelayColour;
+    m_delayPlot->setCurve(std::move(delay));
+}
+
+// Every figure, a row each: its name, its value with the unit.
+void TimeWindow::fillFigureList() {
+    auto* rows = static_cast<QGridLayout*>(m_figureList->layout());
+    int row = 0;
+    for (const FigureLine& line : FigureLines(m_figures, forms::DecimalSeparator())) {
+        auto* name = new QLabel(Text(line.name), m_figureList);
+        name->setObjectName(QStringLiteral("FigureName%1").arg(row));
+        name->setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Regular));
+        QLabel* value = forms::MakeOutputLabel(
+            m_figureList, QStringLiteral("FigureValue%1").arg(row), {0, 0, 0, 0});
+        value->setText(Text(line.value));
+        value->setMinimumSize(110, 20);
+        value->setAccessibleName(Text(line.name));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        rows->addWidget(name, row, 0);
+        rows->addWidget(value, row, 1);
+        ++row;
+    }
+    rows->setRowStretch(row, 1);
+}
+
+// The wait's widgets go, and the contents come all at once.
+void TimeWindow::showContents(TimeContents contents) {
+    const bool hadFocus = m_cancel != nullptr && focusWidget() == m_cancel;
+    delete m_status;
+    delete m_progress;
+    delete m_cancel;
+    m_status = nullptr;
+    m_progress = nullptr;
+    m_cancel = nullptr;
+    auto* rows = static_cast<QGridLayout*>(m_figureList->layout());
+    rows->setRowStretch(3, 0);
+    m_figures = contents.figures;
+    m_stepSamples = std::move(contents.stepSamples);
+    m_delaySamples = std::move(contents.delaySamples);
+    setCurves();
+    fillFigureList();
+    if (hadFocus) {
+        m_stepPlot->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TimeWindow::cancel() {
+    if (!m_waiting) {
+        return;
+    }
+    m_waiting = false;
+    const bool hadFocus = focusWidget() == m_cancel;
+    m_progress->hide();
+    m_cancel->hide();
+    m_status->setText(QStringLiteral("Calcolo annullato."));
+    if (hadFocus) {
+        m_stepPlot->setFocus(Qt::OtherFocusReason);
+    }
+    emit computationFinished(false);
+}
 
 void TimeWindow::setMessageFunction(ShowMessage show) {
     m_show = std::move(show);

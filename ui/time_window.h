@@ -15,9 +15,13 @@
 #include "core/time_response.h"
 #include "ui/save_file_dialog.h"
 
+class QGroupBox;
 class QLabel;
 class QMenu;
 class QPainter;
+class QProgressBar;
+class QPushButton;
+class QThread;
 struct PlotMenuContext;
 
 // One curve of the window "Risposta nel tempo" drawn into a white box with its axes, and the
@@ -85,18 +89,35 @@ struct DelayRange {
     std::int32_t sampleCount = 1000;
 };
 
+// What the window shows of a circuit: its figures, the step over the span that shows its
+// settling and the group delay over range. Plain values from the core, so that they can be
+// computed on any thread.
+struct TimeContents {
+    TimeFigures figures;
+    std::vector<StepSample> stepSamples;
+    std::vector<DelaySample> delaySamples;
+};
+TimeContents TimeContentsOf(const Circuit& circuit, const DelayRange& range);
+
 // The window "Risposta nel tempo" of one circuit: the step response over a span that shows its
 // settling, the group delay over a frequency range, each with its read-out, and the list of
 // every figure of the circuit. The right button on a plot offers "Copia immagine", "Salva
 // immagine…" (PNG or SVG) and "Esporta dati…" (CSV); each file is written whole or not at all,
 // with the plot windows' messages. Escape or "Chiudi" closes the window, which then deletes
 // itself.
+//
+// A sharply resonant circuit (a Q of some thousands) takes a while to compute: such a circuit
+// is computed on a worker thread, and when that takes longer than about 0.2 s the window opens
+// at once with an indeterminate progress bar and "Annulla", stays responsive, and shows the
+// plots and figures only when they are all there. "Annulla" discards the computation: the
+// window then shows no curve and no figure.
 class TimeWindow : public QWidget {
     Q_OBJECT
 public:
     TimeWindow(const Circuit& circuit, const DelayRange& range, QWidget* parent = nullptr);
     ~TimeWindow() override;
 
+    // Empty (no samples, every figure NaN) while the computation runs or after it was cancelled.
     const TimeFigures& figures() const { return m_figures; }
     TimePlotView* stepPlot() const { return m_stepPlot; }
     TimePlotView* delayPlot() const { return m_delayPlot; }
@@ -111,15 +132,27 @@ public:
     void saveImage(TimePlotView* plot);
     void exportData(TimePlotView* plot);
 
+    // Whether the window waits for its contents.
+    bool computing() const { return m_waiting; }
+    // "Annulla": the contents being computed are thrown away when they come.
+    void cancel();
+
     // The step samples and the delay samples the plots show.
     const std::vector<StepSample>& stepSamples() const { return m_stepSamples; }
     const std::vector<DelaySample>& delaySamples() const { return m_delaySamples; }
+
+signals:
+    // The wait for the contents ended: complete (they are shown) or cancelled.
+    void computationFinished(bool complete);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void writeFile(const QString& path, const QByteArray& contents);
+    void setCurves();
+    void showContents(TimeContents contents);
+    void fillFigureList();
 
     Circuit m_circuit;
     TimeFigures m_figures;
@@ -127,6 +160,12 @@ private:
     std::vector<DelaySample> m_delaySamples;
     TimePlotView* m_stepPlot = nullptr;
     TimePlotView* m_delayPlot = nullptr;
+    QGroupBox* m_figureList = nullptr;
+    QThread* m_worker = nullptr; // while it runs, and until its end is seen
+    bool m_waiting = false;      // for the worker's contents
+    QLabel* m_status = nullptr;  // these three only while the window waits or after a cancel
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_cancel = nullptr;
     ShowMessage m_show;
     SaveFileDialog m_saveDialog;
 };

@@ -538,7 +538,9 @@ void TestTolerance::csvTextsReadBack() {
     const ToleranceResult result = Analyse(ExampleCircuit(), settings, Grid(1, 10));
     const QStringList envelope =
         QString::fromStdString(ToleranceEnvelopeCsv(result)).split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(envelope.size(), 1 + 12);
+    // Samples 0 to N of the grid of N = 10: the one past the range's end is left out.
+    QCOMPARE(envelope.size(), 1 + 11);
+    QCOMPARE(envelope.last().split(',')[0].toDouble(), result.grid.frequencies[10]);
     QCOMPARE(envelope[0].count(','), 10);
     const QStringList second = envelope[2].split(',');
     QCOMPARE(second[0].toDouble(), result.grid.frequencies[1]);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The window "Risposta nel tempo": opened from the verification area of the main window with the
 // fields checked as the verification checks them, its figures, its read-outs and its exports;
-// and the tooltips of the verification results.
+// and the tooltips of the verification results; a sharply resonant circuit computed while the
+// window stays responsive, and cancelled.
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -12,11 +13,15 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <cstring>
 #include <memory>
 
 #include "core/figure_text.h"
@@ -38,6 +43,21 @@ void InsertExample(const Form1Fixture& f) {
 }
 
 const Circuit kExample{10000, 10000, 22.508e-9, 11.254e-9, 200000, 3e6};
+
+// Q = 10^4 at 1 kHz with a nearly ideal amplifier: the step rings for thousands of periods,
+// and its figures take some tenths of a second to compute.
+Circuit Resonant() {
+    constexpr double zeta = 5e-5;
+    const double product = 1 / (kTwoPi * 1000 * 10000);
+    return {10000, 10000, product / zeta, product * zeta, 1e12, 1e15};
+}
+
+// Long enough for the slow circuit in a sanitizer build, ms.
+constexpr int kSlowTimeoutMs = 120000;
+
+bool SameFigures(const TimeFigures& a, const TimeFigures& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 QAction* Entry(const QMenu& menu, const char* name) {
     return menu.findChild<QAction*>(QString::fromLatin1(name));
@@ -91,6 +111,8 @@ private slots:
     void exportRefused();
     void resultTooltips_data();
     void resultTooltips();
+    void resonantCircuitWaitsResponsively();
+    void cancelShowsNothing();
 };
 
 void TestTimeWindow::opensFromTheVerificationArea() {
@@ -388,6 +410,89 @@ void TestTimeWindow::resultTooltips() {
     QCOMPARE(tip("Label35"), QString());
     QCOMPARE(tip("Label44"), QString());
     QCOMPARE(tip("Label50"), QString());
+}
+
+// The window opens before the contents are there: an indeterminate bar and "Annulla", no curve
+// and no figure, the event loop running; then everything at once, as computed on the spot.
+void TestTimeWindow::resonantCircuitWaitsResponsively() {
+    const DelayRange range{1, 1e6, 600};
+    QPointer<TimeWindow> window = OpenTimeWindow(Resonant(), range);
+    const std::unique_ptr<TimeWindow> owner(window.data());
+    QSignalSpy finished(window.data(), &TimeWindow::computationFinished);
+    QVERIFY(window->computing());
+    QVERIFY(window->isVisible());
+    auto* progress = window->findChild<QProgressBar*>(QStringLiteral("Progress"));
+    auto* cancel = window->findChild<QPushButton*>(QStringLiteral("Cancel"));
+    QVERIFY(progress && cancel);
+    QVERIFY(progress->isVisible() && cancel->isVisible());
+    QCOMPARE(progress->maximum(), 0); // indeterminate
+    QCOMPARE(cancel->text(), QStringLiteral("&Annulla"));
+    QVERIFY(window->stepSamples().empty() && window->delaySamples().empty());
+    QVERIFY(std::isnan(window->figures().settling1Seconds));
+    QVERIFY(!window->findChild<QLabel*>(QStringLiteral("FigureValue0")));
+    QVERIFY(!Entry(*window->makePlotMenu(window->stepPlot()), "ExportData")->isEnabled());
+
+    // A timer of the GUI thread keeps firing while the worker computes.
+    int ticksWhileComputing = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, window.data(), [&] {
+        if (window->computing()) {
+            ++ticksWhileComputing;
+        }
+    });
+    ticker.start(5);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->computing(), kSlowTimeoutMs);
+    QVERIFY(ticksWhileComputing > 0);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.front().front().toBool(), true);
+
+    const TimeContents expected = TimeContentsOf(Resonant(), range);
+    QVERIFY(SameFigures(window->figures(), expected.figures));
+    QCOMPARE(window->stepSamples().size(), expected.stepSamples.size());
+    QCOMPARE(window->stepPlot()->curve().y.size(), expected.stepSamples.size());
+    QCOMPARE(window->delaySamples().size(), std::size_t{601});
+    const std::vector<FigureLine> lines = FigureLines(expected.figures, ".");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto* value = window->findChild<QLabel*>(QStringLiteral("FigureValue%1").arg(i));
+        QVERIFY(value);
+        QCOMPARE(value->text(), QString::fromStdString(lines[i].value));
+    }
+    QVERIFY(!window->findChild<QProgressBar*>(QStringLiteral("Progress")));
+    QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("Cancel")));
+    QVERIFY(Entry(*window->makePlotMenu(window->stepPlot()), "ExportData")->isEnabled());
+}
+
+// "Annulla": the bar goes, the window says so, and what the worker then brings is dropped.
+// Closing a window whose worker still runs waits for it.
+void TestTimeWindow::cancelShowsNothing() {
+    QPointer<TimeWindow> window = OpenTimeWindow(Resonant(), DelayRange{1, 1e6, 600});
+    const std::unique_ptr<TimeWindow> owner(window.data());
+    QSignalSpy finished(window.data(), &TimeWindow::computationFinished);
+    QVERIFY(window->computing());
+    auto* cancel = window->findChild<QPushButton*>(QStringLiteral("Cancel"));
+    QVERIFY(cancel && window->focusWidget() == cancel);
+    QTest::keyClick(cancel, Qt::Key_Space);
+    QVERIFY(!window->computing());
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.front().front().toBool(), false);
+    QVERIFY(!window->findChild<QProgressBar*>(QStringLiteral("Progress"))->isVisible());
+    QVERIFY(!cancel->isVisible());
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("Status"))->text(),
+             QStringLiteral("Calcolo annullato."));
+    QCOMPARE(window->focusWidget(), window->stepPlot());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!window->findChild<QThread*>(QStringLiteral("TimeWorker")),
+                             kSlowTimeoutMs);
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(window->stepSamples().empty() && window->delaySamples().empty());
+    QVERIFY(window->stepPlot()->curve().x.empty() && window->delayPlot()->curve().x.empty());
+    QVERIFY(std::isnan(window->figures().damping));
+    QVERIFY(!window->findChild<QLabel*>(QStringLiteral("FigureValue0")));
+
+    QPointer<TimeWindow> closed = OpenTimeWindow(Resonant(), DelayRange{1, 1e6, 600});
+    QVERIFY(closed->computing());
+    closed->close();
+    QTRY_VERIFY(!closed);
 }
 
 QTEST_MAIN(TestTimeWindow)

@@ -469,7 +469,8 @@ void TestToleranceWindow::exportsWriteWholeFiles() {
     fixture.nextPath = folder.filePath("envelope.csv");
     menu->findChild<QAction*>("ExportEnvelope")->trigger();
     const QList<QByteArray> envelope = read(fixture.nextPath).split('\n');
-    QCOMPARE(envelope.size(), 1 + 202 + 1); // header, N + 2 rows, the end of the last line
+    // The header, samples 0 to N within the range, the end of the last line.
+    QCOMPARE(envelope.size(), 1 + 201 + 1);
     QCOMPARE(QString::fromUtf8(envelope[0]),
              QString::fromStdString(ToleranceEnvelopeCsv(*fixture.window->result()))
                  .section('\n', 0, 0));
