@@ -29,7 +29,7 @@ constexpr std::size_t kStageSamples = 256;
 
 // Frequency of sweep sample i: 10^(6 i / N) Hz, 6 the decades of the sweep.
 double SweepFrequency(std::int32_t i, std::int32_t n) {
-    return std::pow(10.0, static_cast<double>(kSweepDecades * i) / static_cast<double>(n));
+    return std::pow(10.0, SweepExponent(i, n));
 }
 
 // The fold of the sweep's maxima: from start, take every value that is >= the largest so far.
@@ -78,6 +78,10 @@ int ThreadsFor(std::size_t count, std::size_t blocks) {
 
 } // namespace
 
+double SweepExponent(std::int32_t sample, std::int32_t n) {
+    return static_cast<double>(kSweepDecades * sample) / static_cast<double>(n);
+}
+
 void SetSweepThreads(int count) {
     g_sweepThreads.store(count > 0 ? count : 0, std::memory_order_relaxed);
 }
@@ -100,18 +104,45 @@ double BlockedSweepMaximum(const double* values, std::size_t count, std::size_t 
 
 namespace {
 
+// Calls work(block) for each block of kBlockSamples of samples 0 .. count - 1 (the last one
+// shorter), on the threads that ThreadsFor gives.
+template <typename Work> void RunBlocks(std::size_t count, const Work& work) {
+    const std::size_t blockCount = (count + kBlockSamples - 1) / kBlockSamples;
+    const int threads = ThreadsFor(count, blockCount);
+    if (threads <= 1 || blockCount <= 1) {
+        for (std::size_t block = 0; block < blockCount; ++block) {
+            work(block);
+        }
+        return;
+    }
+    // Each block is a task of its own, which an idle thread takes (or steals), so that a thread
+    // slowed by other work on the machine holds up no more than a block. Threads without a
+    // block sleep instead of spinning, so that they take nothing from the drawing that follows
+    // a sweep.
+    const auto runRange = [&](const tbb::blocked_range<std::size_t>& blocks) {
+        for (std::size_t block = blocks.begin(); block != blocks.end(); ++block) {
+            work(block);
+        }
+    };
+    const tbb::blocked_range<std::size_t> all(0, blockCount, 1);
+    if (threads == MaxSweepThreads()) {
+        tbb::parallel_for(all, runRange, tbb::simple_partitioner());
+    } else {
+        tbb::task_arena arena(threads);
+        arena.execute([&] { tbb::parallel_for(all, runRange, tbb::simple_partitioner()); });
+    }
+}
+
 // Evaluates samples 0 .. count - 1 in blocks spread over the threads, and folds each block's
 // part of samples 0 .. counted - 1 into its entries of magnitudeMaxima and phaseMaxima (one
-// per block, -infinity as they come).
+// per block, -infinity as they come); the maxima are merged in block order afterwards.
 void EvaluateBlocks(const Circuit& circuit, std::size_t count, const FrequencyFill& fill,
                     double* magnitudes, double* phases, std::size_t counted,
                     std::vector<double>& magnitudeMaxima, std::vector<double>& phaseMaxima) {
     const std::size_t blockCount = (count + kBlockSamples - 1) / kBlockSamples;
     magnitudeMaxima.assign(blockCount, kMinusInfinity);
     phaseMaxima.assign(blockCount, kMinusInfinity);
-    const int threads = ThreadsFor(count, blockCount);
-
-    const auto evaluateBlock = [&](std::size_t block) {
+    RunBlocks(count, [&](std::size_t block) {
         const std::size_t begin = block * kBlockSamples;
         const std::size_t end = std::min(begin + kBlockSamples, count);
         double frequencies[kStageSamples];
@@ -126,32 +157,17 @@ void EvaluateBlocks(const Circuit& circuit, std::size_t count, const FrequencyFi
             magnitudeMaxima[block] = BlockMaximum(magnitudes, begin, countedEnd);
             phaseMaxima[block] = BlockMaximum(phases, begin, countedEnd);
         }
-    };
-    if (threads <= 1 || blockCount <= 1) {
-        for (std::size_t block = 0; block < blockCount; ++block) {
-            evaluateBlock(block);
-        }
-        return;
-    }
-    // Each block is a task of its own, which an idle thread takes (or steals), so that a thread
-    // slowed by other work on the machine holds up no more than a block; the maxima are merged
-    // in block order afterwards. Threads without a block sleep instead of spinning, so that
-    // they take nothing from the drawing that follows a sweep.
-    const auto evaluateRange = [&](const tbb::blocked_range<std::size_t>& blocks) {
-        for (std::size_t block = blocks.begin(); block != blocks.end(); ++block) {
-            evaluateBlock(block);
-        }
-    };
-    const tbb::blocked_range<std::size_t> all(0, blockCount, 1);
-    if (threads == MaxSweepThreads()) {
-        tbb::parallel_for(all, evaluateRange, tbb::simple_partitioner());
-    } else {
-        tbb::task_arena arena(threads);
-        arena.execute([&] { tbb::parallel_for(all, evaluateRange, tbb::simple_partitioner()); });
-    }
+    });
 }
 
 } // namespace
+
+void ForEachSampleBlock(std::size_t count, const SampleBlockWork& work) {
+    RunBlocks(count, [&](std::size_t block) {
+        const std::size_t begin = block * kBlockSamples;
+        work(begin, std::min(begin + kBlockSamples, count));
+    });
+}
 
 void EvaluateSamples(const Circuit& circuit, std::size_t count, const FrequencyFill& fill,
                      double* magnitudes, double* phases) {

@@ -68,6 +68,16 @@ void StoreSweep(AnalysisState& state, const SweepResult& result, bool withSample
 // SampleCount), stored into the state: Sweep then StoreSweep.
 void SweepResponse(AnalysisState& state);
 
+// The exponent of sweep sample i of n steps, 6 i / N: the sample lies at 10^(6 i / N) Hz.
+// A sample of another grid whose exponent has the same bits lies at the very same frequency.
+double SweepExponent(std::int32_t sample, std::int32_t n);
+
+// Calls work(begin, end) for each block of samples 0 .. count - 1 (contiguous, a few thousand
+// samples each), spread over the threads as the sweep spreads its blocks (work is called from
+// several threads at once, each block once).
+using SampleBlockWork = std::function<void(std::size_t begin, std::size_t end)>;
+void ForEachSampleBlock(std::size_t count, const SampleBlockWork& work);
+
 // Fills frequencies[k] with the frequency in Hz of sample first + k.
 using FrequencyFill = std::function<void(std::size_t first, std::span<double> frequencies)>;
 

@@ -2,10 +2,11 @@
 #include "plot/plot_data.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
-#include "core/frequency_sweep.h"
 #include "core/time_response.h"
 #include "plot/plot_geometry.h"
 
@@ -45,19 +46,68 @@ double PlotSampleFrequency(const PlotRecord& record, std::int32_t sample) {
                : FixedSampleFrequency(sample, record.DecadeCount, record.SampleCount);
 }
 
+double PlotSampleExponent(const PlotRecord& record, std::int32_t sample) {
+    return record.CustomRange ? CustomSampleExponent(sample, record.DecadeCount, record.SampleCount,
+                                                     record.LowDecade)
+                              : FixedSampleExponent(sample, record.DecadeCount, record.SampleCount);
+}
+
+std::int32_t CoincidentSweepSample(const PlotRecord& record, std::int32_t sample) {
+    const std::int32_t n = record.SampleCount;
+    if (!HasSweepGrid(n)) {
+        return -1;
+    }
+    // The plot's exponent is (o N + i k) / N rounded, the sweep's 6 j / N rounded.
+    const std::int64_t offset = record.CustomRange ? record.LowDecade - 1 : 0;
+    const std::int64_t steps = offset * n + std::int64_t{sample} * record.DecadeCount;
+    if (steps < 0 || steps % kSweepDecades != 0 || steps / kSweepDecades > std::int64_t{n} + 1) {
+        return -1;
+    }
+    const auto candidate = static_cast<std::int32_t>(steps / kSweepDecades);
+    const bool sameBits = std::bit_cast<std::uint64_t>(SweepExponent(candidate, n)) ==
+                          std::bit_cast<std::uint64_t>(PlotSampleExponent(record, sample));
+    return sameBits ? candidate : -1;
+}
+
 void EvaluatePlotSamples(const PlotRecord& record, std::vector<double>& magnitudes,
-                         std::vector<double>& phases) {
+                         std::vector<double>& phases, const SweepResult* sweep) {
     const auto size = static_cast<std::size_t>(record.SampleCount) + 3;
     magnitudes.assign(size, 0.0);
     phases.assign(size, 0.0);
-    EvaluateSamples(
-        record.circuit, size - 1,
-        [&record](std::size_t first, std::span<double> frequencies) {
-            for (std::size_t k = 0; k < frequencies.size(); ++k) {
-                frequencies[k] = PlotSampleFrequency(record, static_cast<std::int32_t>(first + k));
+    const bool copying = sweep != nullptr && sweep->SampleCount == record.SampleCount &&
+                         sweep->MagnitudeSamples.size() == size &&
+                         sweep->PhaseSamples.size() == size;
+    // Per stage of a block: the samples at a sweep frequency copied, the others gathered and
+    // evaluated together, then put in their places.
+    ForEachSampleBlock(size - 1, [&](std::size_t begin, std::size_t end) {
+        constexpr std::size_t kStage = 256;
+        double frequencies[kStage];
+        double stageMagnitudes[kStage];
+        double stagePhases[kStage];
+        std::size_t places[kStage];
+        for (std::size_t first = begin; first < end; first += kStage) {
+            const std::size_t last = std::min(first + kStage, end);
+            std::size_t evaluated = 0;
+            for (std::size_t i = first; i < last; ++i) {
+                const auto sample = static_cast<std::int32_t>(i);
+                const std::int32_t swept = copying ? CoincidentSweepSample(record, sample) : -1;
+                if (swept >= 0) {
+                    magnitudes[i] = sweep->MagnitudeSamples[static_cast<std::size_t>(swept)];
+                    phases[i] = sweep->PhaseSamples[static_cast<std::size_t>(swept)];
+                } else {
+                    frequencies[evaluated] = PlotSampleFrequency(record, sample);
+                    places[evaluated] = i;
+                    ++evaluated;
+                }
             }
-        },
-        magnitudes.data(), phases.data());
+            ComputeResponses(record.circuit, {frequencies, evaluated}, {stageMagnitudes, evaluated},
+                             {stagePhases, evaluated});
+            for (std::size_t k = 0; k < evaluated; ++k) {
+                magnitudes[places[k]] = stageMagnitudes[k];
+                phases[places[k]] = stagePhases[k];
+            }
+        }
+    });
 }
 
 std::vector<PlotSample> PlottedSamples(const PlotRecord& record) {

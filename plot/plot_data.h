@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/analysis_state.h"
+#include "core/frequency_sweep.h"
 #include "core/transfer_function.h"
 
 // What a plot command drew into a window, so that the curves can be had again as numbers, as
@@ -39,11 +40,26 @@ bool OnSweepGrid(const PlotRecord& record);
 // range CustomSampleFrequency from its LowDecade.
 double PlotSampleFrequency(const PlotRecord& record, std::int32_t sample);
 
-// The plotted samples 0 .. N + 1 of a record with a grid, evaluated at PlotSampleFrequency in
-// blocks over the threads (EvaluateSamples) into magnitudes and phases, N + 3 elements each,
-// the last 0, as the plot commands store them in PlotMagnitudes and PlotPhases.
+// The exponent of PlotSampleFrequency: that frequency is 10 raised to it.
+double PlotSampleExponent(const PlotRecord& record, std::int32_t sample);
+
+// The sample of the sweep over the record's N steps that lies at the very frequency of plotted
+// sample i, or -1 where none does. It is the sweep sample whose exponent (SweepExponent) has
+// the bits of the plot's (PlotSampleExponent): the same double goes into the same pow, so the
+// frequency, and the response of the same circuit there, are the same bit for bit. Only
+// j = ((lowDecade - 1) N + i k) / 6 can be one (any other lies a whole step 1 / N away), and
+// it is whenever its exponent rounds as the plot's: from 1 Hz that is every i whose i k is a
+// multiple of 6 (i k = 6 j, divided by the same N), from higher up most of those whose
+// (lowDecade - 1) N + i k is.
+std::int32_t CoincidentSweepSample(const PlotRecord& record, std::int32_t sample);
+
+// The plotted samples 0 .. N + 1 of a record with a grid, at PlotSampleFrequency, into
+// magnitudes and phases, N + 3 elements each, the last 0, as the plot commands store them in
+// PlotMagnitudes and PlotPhases. In blocks over the threads as EvaluateSamples works; given
+// the sweep of record.circuit over the record's N steps, the samples at a frequency of the
+// sweep (CoincidentSweepSample) are copied from it instead of evaluated, the same bits.
 void EvaluatePlotSamples(const PlotRecord& record, std::vector<double>& magnitudes,
-                         std::vector<double>& phases);
+                         std::vector<double>& phases, const SweepResult* sweep = nullptr);
 
 // One sample of the curves: where it was taken and what the plot drew of it.
 struct PlotSample {

@@ -36,16 +36,25 @@ std::vector<PlotLine> LeftTicks() {
     return ticks;
 }
 
-double FixedSampleFrequency(std::int32_t sample, int decadeCount, std::int32_t sampleCount) {
+double FixedSampleExponent(std::int32_t sample, int decadeCount, std::int32_t sampleCount) {
     const std::int32_t steps = sample * decadeCount;
-    return std::pow(10.0, static_cast<double>(steps) / static_cast<double>(sampleCount));
+    return static_cast<double>(steps) / static_cast<double>(sampleCount);
+}
+
+double CustomSampleExponent(std::int32_t sample, int decadeCount, std::int32_t sampleCount,
+                            int lowDecade) {
+    const std::int32_t steps = sample * decadeCount;
+    return static_cast<double>(lowDecade - 1) +
+           static_cast<double>(steps) / static_cast<double>(sampleCount);
+}
+
+double FixedSampleFrequency(std::int32_t sample, int decadeCount, std::int32_t sampleCount) {
+    return std::pow(10.0, FixedSampleExponent(sample, decadeCount, sampleCount));
 }
 
 double CustomSampleFrequency(std::int32_t sample, int decadeCount, std::int32_t sampleCount,
                              int lowDecade) {
-    const std::int32_t steps = sample * decadeCount;
-    return std::pow(10.0, static_cast<double>(lowDecade - 1) +
-                              static_cast<double>(steps) / static_cast<double>(sampleCount));
+    return std::pow(10.0, CustomSampleExponent(sample, decadeCount, sampleCount, lowDecade));
 }
 
 double ModulusScale(double maxMagnitude) {

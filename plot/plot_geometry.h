@@ -40,6 +40,12 @@ double FixedSampleFrequency(std::int32_t sample, int decadeCount, std::int32_t s
 double CustomSampleFrequency(std::int32_t sample, int decadeCount, std::int32_t sampleCount,
                              int lowDecade);
 
+// The exponents of those frequencies, (i k) / N and (lowDecade - 1) + (i k) / N: each
+// frequency is 10 raised to its exponent.
+double FixedSampleExponent(std::int32_t sample, int decadeCount, std::int32_t sampleCount);
+double CustomSampleExponent(std::int32_t sample, int decadeCount, std::int32_t sampleCount,
+                            int lowDecade);
+
 // x of sample i: (i / N) 100. Sample N lies at x = 100, sample N + 1 one step beyond.
 // Inline, as the drawing of a curve takes it for every sample.
 inline double SampleX(std::int32_t sample, std::int32_t sampleCount) {

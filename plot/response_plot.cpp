@@ -162,7 +162,7 @@ void PlotState(AnalysisState& state, SweepCache& sweeps, PlotPicture& picture, b
         state.PlotMagnitudes = sweep->MagnitudeSamples;
         state.PlotPhases = sweep->PhaseSamples;
     } else {
-        EvaluatePlotSamples(record, state.PlotMagnitudes, state.PlotPhases);
+        EvaluatePlotSamples(record, state.PlotMagnitudes, state.PlotPhases, sweep.get());
     }
     DrawRecord(picture, record, *sweep, &state.PlotMagnitudes, &state.PlotPhases);
 }
@@ -181,7 +181,7 @@ void DrawPlot(PlotPicture& picture, const PlotRecord& record, SweepCache& sweeps
     } else {
         std::vector<double> magnitudes;
         std::vector<double> phases;
-        EvaluatePlotSamples(record, magnitudes, phases);
+        EvaluatePlotSamples(record, magnitudes, phases, sweep.get());
         DrawRecord(picture, record, *sweep, &magnitudes, &phases);
     }
 }

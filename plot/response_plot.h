@@ -28,8 +28,9 @@ void DrawPlot(PlotPicture& picture, const PlotRecord& record, SweepCache& sweeps
 // it through sweeps into the state (SweepCache::SweepState: MaxMagnitude, MaxPhase, ...),
 // store the plotted samples in PlotMagnitudes and PlotPhases (N + 3 elements, the last 0;
 // emptied without a grid; over six decades from 1 Hz copied from the sweep, whose grid they
-// share) and draw the window of DecadeCount decades as DrawPlot draws RecordOf(state) over
-// the fixed or the custom range. A DecadeCount outside 1 to 6 has no window: nothing happens.
+// share, and over another range those at a frequency of the sweep) and draw the window of
+// DecadeCount decades as DrawPlot draws RecordOf(state) over the fixed or the custom range. A
+// DecadeCount outside 1 to 6 has no window: nothing happens.
 //
 // The fixed range: DecadeCount decades from 1 Hz. The window is shown; the caller has
 // cleared it.

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include <QTest>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "core/transfer_function.h"
 #include "tests/support/double_compare.h"
@@ -28,6 +32,74 @@ Response Evaluate(double f, const TestCircuit& circuit) {
         Circuit{circuit.R1, circuit.R2, circuit.C1, circuit.C2, circuit.Avo, circuit.Fc}, f);
 }
 
+std::uint64_t Bits(double value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+// Doubles of every kind: zeros, denormals, ordinary and huge values of both signs, infinities
+// and NaNs of both signs.
+const std::vector<double>& SpecialValues() {
+    static const std::vector<double> values{
+        0.0,
+        -0.0,
+        4.9e-324,
+        -2.2e-310,
+        1e-300,
+        1e-12,
+        22.508e-9,
+        1,
+        -1,
+        1000,
+        3e6,
+        1e154,
+        -1e200,
+        1.7976931348623157e308,
+        std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(),
+        kNaN,
+        -kNaN,
+        std::bit_cast<double>(std::uint64_t{0x7ff0000000000bad})};
+    return values;
+}
+
+// The same bits, or both NaN: which NaN an operation on two NaNs gives depends on which operand
+// the processor takes it from, and the compiler may order the operands of two inlined copies of
+// the same formula differently (an amplifier of denormal gain at a NaN frequency gives a NaN of
+// one sign one at a time and of the other in bulk).
+bool SameResult(double actual, double expected) {
+    return Bits(actual) == Bits(expected) || (std::isnan(actual) && std::isnan(expected));
+}
+
+// The first mismatch of ComputeResponses over frequencies with ComputeResponse at each, or an
+// empty text.
+QByteArray BulkMismatch(const Circuit& circuit, const std::vector<double>& frequencies) {
+    std::vector<double> magnitudes(frequencies.size());
+    std::vector<double> phases(frequencies.size());
+    ComputeResponses(circuit, frequencies, magnitudes, phases);
+    for (std::size_t k = 0; k < frequencies.size(); ++k) {
+        const Response one = ComputeResponse(circuit, frequencies[k]);
+        if (!SameResult(magnitudes[k], one.Magnitude) || !SameResult(phases[k], one.PhaseDeg)) {
+            return QStringLiteral("circuit %1 %2 %3 %4 %5 %6 at %7 Hz (sample %8 of %9): "
+                                  "modulus %10 / %11, phase %12 / %13")
+                .arg(circuit.R1)
+                .arg(circuit.R2)
+                .arg(circuit.C1)
+                .arg(circuit.C2)
+                .arg(circuit.Avo)
+                .arg(circuit.Fc)
+                .arg(frequencies[k])
+                .arg(k)
+                .arg(frequencies.size())
+                .arg(Bits(magnitudes[k]), 16, 16)
+                .arg(Bits(one.Magnitude), 16, 16)
+                .arg(Bits(phases[k]), 16, 16)
+                .arg(Bits(one.PhaseDeg), 16, 16)
+                .toUtf8();
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TestCircuit)
@@ -49,6 +121,7 @@ private slots:
     void amplifierWithoutValue();
     void realPartExactlyZero_data();
     void realPartExactlyZero();
+    void responsesInBulk();
 };
 
 void TestTransferFunction::exampleResponse_data() {
@@ -244,6 +317,54 @@ void TestTransferFunction::realPartExactlyZero() {
         0.0);
     COMPARE_DOUBLE(response.Magnitude, 1.0, 1e-15);
     COMPARE_DOUBLE_ABS(response.PhaseDeg, phase, 0);
+}
+
+// ComputeResponses works on several frequencies at once; every result must be ComputeResponse's
+// bit for bit (a NaN where it gives NaN): for the example and circuits whose components are
+// zeros, denormals, infinities and NaNs, for random components of any bits and of ordinary
+// sizes, at frequencies of every kind, in runs of odd and even lengths across its stages.
+void TestTransferFunction::responsesInBulk() {
+    const Circuit example{10000, 10000, 22.508e-9, 11.254e-9, 200000, 3e6};
+    std::vector<Circuit> circuits{example};
+    for (const double value : SpecialValues()) {
+        for (int component = 0; component < 6; ++component) {
+            Circuit circuit = example;
+            double* const fields[] = {&circuit.R1, &circuit.R2,  &circuit.C1,
+                                      &circuit.C2, &circuit.Avo, &circuit.Fc};
+            *fields[component] = value;
+            circuits.push_back(circuit);
+        }
+        circuits.push_back({value, value, value, value, value, value});
+    }
+    std::mt19937_64 random(20261224);
+    const auto anyBits = [&random] { return std::bit_cast<double>(random()); };
+    const auto ordinary = [&random](double low, double high) {
+        return low * std::pow(high / low, std::uniform_real_distribution<double>(0, 1)(random));
+    };
+    for (int k = 0; k < 2000; ++k) {
+        circuits.push_back({ordinary(1, 1e8), ordinary(1, 1e8), ordinary(1e-13, 1e-3),
+                            ordinary(1e-13, 1e-3), ordinary(1, 1e9), ordinary(1, 1e9)});
+        circuits.push_back({anyBits(), anyBits(), anyBits(), anyBits(), anyBits(), anyBits()});
+    }
+
+    std::vector<double> frequencies = SpecialValues();
+    for (int i = 0; i <= 150; ++i) {
+        frequencies.push_back(std::pow(10.0, 6.0 * i / 150));
+        frequencies.push_back(anyBits());
+    }
+    for (const Circuit& circuit : circuits) {
+        for (const std::size_t count :
+             {std::size_t{1}, std::size_t{2}, std::size_t{65}, frequencies.size()}) {
+            const std::vector<double> run(frequencies.begin(),
+                                          frequencies.begin() + static_cast<std::ptrdiff_t>(count));
+            const QByteArray mismatch = BulkMismatch(circuit, run);
+            QVERIFY2(mismatch.isEmpty(), mismatch.constData());
+        }
+        // Shifted by one, so that every frequency is evaluated in the other place of a pair.
+        const std::vector<double> shifted(frequencies.begin() + 1, frequencies.end());
+        const QByteArray mismatch = BulkMismatch(circuit, shifted);
+        QVERIFY2(mismatch.isEmpty(), mismatch.constData());
+    }
 }
 
 QTEST_APPLESS_MAIN(TestTransferFunction)

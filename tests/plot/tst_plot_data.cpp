@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include <QTest>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "core/frequency_sweep.h"
 #include "core/spice_netlist.h"
 #include "plot/plot_data.h"
 #include "tests/support/double_compare.h"
@@ -25,6 +28,47 @@ PlotRecord Fixed(int decades, std::int32_t sampleCount) {
 
 PlotRecord Custom(int lowDecade, int highDecade, std::int32_t sampleCount) {
     return {kExample, sampleCount, highDecade - lowDecade, true, lowDecade, highDecade};
+}
+
+std::uint64_t Bits(double value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+// Circuits whose responses have every kind of double in them: the example; an amplifier
+// without gain (NaN everywhere); no capacitors (a flat, real response, phases of zero); values
+// so small or large that w^2 C1 C2 R1 R2 is denormal or infinite.
+const std::vector<Circuit>& ResponseCircuits() {
+    static const std::vector<Circuit> circuits{
+        kExample,
+        {10000, 10000, 22.508e-9, 11.254e-9, 0, 3e6},
+        {10000, 10000, 0, 0, 200000, 3e6},
+        {1e-160, 1e-160, 1e-160, 1e-160, 200000, 3e6},
+        {1e160, 1e160, 1e-3, 1e-3, 1e308, 1e308},
+    };
+    return circuits;
+}
+
+// Whether the plotted samples of the record, evaluated with the sweep at hand, are bit for bit
+// ComputeResponse at each PlotSampleFrequency; the first mismatch in message.
+bool SamplesAreFresh(const PlotRecord& record, const SweepResult& sweep, QByteArray& message) {
+    std::vector<double> magnitudes;
+    std::vector<double> phases;
+    EvaluatePlotSamples(record, magnitudes, phases, &sweep);
+    const std::int32_t n = record.SampleCount;
+    for (std::int32_t i = 0; i <= n + 1; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        const Response fresh = ComputeResponse(record.circuit, PlotSampleFrequency(record, i));
+        if (Bits(magnitudes[index]) != Bits(fresh.Magnitude) ||
+            Bits(phases[index]) != Bits(fresh.PhaseDeg)) {
+            message = QByteArray("N ") + QByteArray::number(n) + ", sample " +
+                      QByteArray::number(i) + ": " +
+                      DescribeMismatch(magnitudes[index], fresh.Magnitude) + "; phase " +
+                      DescribeMismatch(phases[index], fresh.PhaseDeg);
+            return false;
+        }
+    }
+    const auto last = static_cast<std::size_t>(n) + 2;
+    return magnitudes.size() == last + 1 && Bits(magnitudes[last]) == 0 && Bits(phases[last]) == 0;
 }
 
 } // namespace
@@ -111,6 +155,112 @@ private slots:
         QCOMPARE(SamplesWithinRange(fixed, Fixed(3, 1000)).back().frequencyHz, 1000.0);
         QCOMPARE(SamplesWithinRange(custom, Custom(2, 5, 10)).back().frequencyHz, 10000.0);
         QVERIFY(SamplesWithinRange({}, Fixed(3, 0)).empty());
+    }
+
+    // Every plotted sample taken from the sweep is the one a fresh evaluation gives: for many N,
+    // every range, and circuits whose responses hold NaN, infinities, zeros and denormals.
+    void sweepSamplesCopied_data() {
+        QTest::addColumn<bool>("customRange");
+        QTest::addColumn<int>("lowDecade");
+        QTest::addColumn<int>("highDecade");
+        QTest::addColumn<QList<int>>("sampleCounts");
+        const QList<int> counts{1,  2,  3,   4,   5,    6,    7,    11,   12,
+                                13, 97, 100, 999, 1000, 1001, 4099, 20001};
+        for (int decades = 1; decades <= kSweepDecades; ++decades) {
+            QTest::addRow("fixed, %d decades", decades) << false << 1 << 1 + decades << counts;
+        }
+        for (int low = 1; low <= kSweepDecades; ++low) {
+            for (int high = low + 1; high <= kSweepDecades + 1; ++high) {
+                QTest::addRow("custom, decades %d to %d", low, high)
+                    << true << low << high << counts;
+            }
+        }
+        QTest::newRow("fixed, 3 decades, N 1000000") << false << 1 << 4 << QList<int>{1000000};
+        QTest::newRow("custom, 10 Hz to 10 kHz, N 999999") << true << 2 << 5 << QList<int>{999999};
+    }
+    void sweepSamplesCopied() {
+        QFETCH(bool, customRange);
+        QFETCH(int, lowDecade);
+        QFETCH(int, highDecade);
+        QFETCH(QList<int>, sampleCounts);
+        const bool large = sampleCounts.front() > 100000;
+        for (const Circuit& circuit : ResponseCircuits()) {
+            for (const int n : sampleCounts) {
+                const PlotRecord record{circuit,
+                                        n,
+                                        highDecade - lowDecade,
+                                        customRange,
+                                        customRange ? lowDecade : 0,
+                                        customRange ? highDecade : 0};
+                QByteArray message;
+                QVERIFY2(SamplesAreFresh(record, Sweep(circuit, n), message), message.constData());
+            }
+            if (large) {
+                break; // the example alone at a million samples
+            }
+        }
+    }
+
+    // The samples at the sweep's frequencies come from the sweep, the others are evaluated:
+    // the sweep's samples are marked with values no response has, to see which are taken.
+    // From 1 Hz that is every sample i whose i k is a multiple of 6, as sweep sample i k / 6;
+    // from higher up most of those whose (lowDecade - 1) N + i k is. A sweep of another N is
+    // not used.
+    void sweepSamplesFound_data() {
+        QTest::addColumn<PlotRecord>("record");
+        QTest::addColumn<int>("fromOneHz");
+        QTest::newRow("fixed, 1 decade") << Fixed(1, 1000) << 1;
+        QTest::newRow("fixed, 3 decades") << Fixed(3, 1000) << 1;
+        QTest::newRow("fixed, 4 decades, N 999") << Fixed(4, 999) << 1;
+        QTest::newRow("custom, 1 Hz to 1 kHz") << Custom(1, 4, 1000) << 1;
+        QTest::newRow("custom, 10 Hz to 10 kHz, N 1200") << Custom(2, 5, 1200) << 0;
+        QTest::newRow("custom, 1 kHz to 1 MHz, N 997") << Custom(4, 7, 997) << 0;
+    }
+    void sweepSamplesFound() {
+        QFETCH(PlotRecord, record);
+        QFETCH(int, fromOneHz);
+        const std::int32_t n = record.SampleCount;
+        SweepResult marked = Sweep(record.circuit, n);
+        for (std::size_t j = 0; j < marked.MagnitudeSamples.size(); ++j) {
+            marked.MagnitudeSamples[j] = -1.0 - static_cast<double>(j);
+            marked.PhaseSamples[j] = 1000.0 + static_cast<double>(j);
+        }
+        std::vector<double> magnitudes;
+        std::vector<double> phases;
+        EvaluatePlotSamples(record, magnitudes, phases, &marked);
+        const std::int64_t offset = record.CustomRange ? record.LowDecade - 1 : 0;
+        int candidates = 0;
+        int found = 0;
+        for (std::int32_t i = 0; i <= n + 1; ++i) {
+            const auto index = static_cast<std::size_t>(i);
+            const std::int64_t steps = offset * n + std::int64_t{i} * record.DecadeCount;
+            const std::int32_t j = CoincidentSweepSample(record, i);
+            candidates += steps % kSweepDecades == 0 ? 1 : 0;
+            if (fromOneHz != 0) {
+                QCOMPARE(j, steps % kSweepDecades == 0 ? static_cast<std::int32_t>(steps / 6) : -1);
+            } else if (j >= 0) {
+                QCOMPARE(std::int64_t{j} * kSweepDecades, steps);
+            }
+            if (j >= 0) {
+                ++found;
+                QCOMPARE(magnitudes[index], -1.0 - j);
+                QCOMPARE(phases[index], 1000.0 + j);
+            } else {
+                const Response fresh =
+                    ComputeResponse(record.circuit, PlotSampleFrequency(record, i));
+                QCOMPARE(Bits(magnitudes[index]), Bits(fresh.Magnitude));
+                QCOMPARE(Bits(phases[index]), Bits(fresh.PhaseDeg));
+            }
+        }
+        QVERIFY2(candidates > 0 && 2 * found > candidates,
+                 QByteArray::number(found) + " of " + QByteArray::number(candidates));
+
+        std::vector<double> evaluated;
+        std::vector<double> unusedPhases;
+        EvaluatePlotSamples(record, evaluated, unusedPhases);
+        marked.SampleCount = n + 1;
+        EvaluatePlotSamples(record, magnitudes, phases, &marked);
+        QVERIFY(magnitudes == evaluated);
     }
 
     void csvText() {
