@@ -412,6 +412,12 @@ double GroupDelaySeconds(const Circuit& circuit, double f) {
     return GroupDelaySeconds(StepModelOf(circuit), f);
 }
 
+namespace {
+// How far the folded phase, brought by whole half-turns next to the poles' phase, may lie from it
+// and still be the response's own value: rounding leaves them some 1e-10 degrees apart.
+constexpr double kFoldedAgreementDeg = 1;
+} // namespace
+
 double RealPhaseDeg(const Circuit& circuit, const StepModel& model, double f) {
     if (!model.valid || !std::isfinite(f) || f < 0) {
         return kNaN;
@@ -426,7 +432,14 @@ double RealPhaseFromFolded(const StepModel& model, double f, double folded) {
     const double continuous =
         ContinuousPhaseRad(model, f * kTwoPi / model.naturalRad) * 180 / std::numbers::pi;
     const double turns = std::round((folded - continuous) / 180);
-    return folded - 180 * turns;
+    double real = folded - 180 * turns;
+    // Where the response rounds to nothing or to the wrong side of 0 (a G of 0 has the folded
+    // phase 0), the folded value says nothing of the phase: the poles' phase stands.
+    if (!std::isfinite(real) || std::fabs(real - continuous) > kFoldedAgreementDeg) {
+        real = continuous;
+    }
+    // Each pole of the left half-plane lags by 0 to 90 degrees.
+    return std::clamp(real, -270.0, 0.0);
 }
 
 double RealPhaseDeg(const Circuit& circuit, double f) {

@@ -79,7 +79,9 @@ double GroupDelaySeconds(const StepModel& model, double f);
 // The real phase of G at f Hz in degrees: continuous in f, 0 at 0 Hz, about -90 near the natural
 // frequency and towards -270 far above it. It is the folded phase of ComputeResponse minus the
 // multiple of 180 degrees that the poles' continuous contributions ask for, so that it equals the
-// folded phase modulo 180 degrees at every frequency.
+// folded phase modulo 180 degrees at every frequency where the response has one; where the
+// response rounds to nothing (its folded phase more than a degree from the poles'), it is the
+// poles' phase. Always within -270 to 0 degrees.
 double RealPhaseDeg(const Circuit& circuit, double f);
 double RealPhaseDeg(const Circuit& circuit, const StepModel& model, double f);
 // The same from the folded phase at f that ComputeResponse gave.

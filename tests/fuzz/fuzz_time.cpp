@@ -36,10 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         FUZZ_CHECK(std::isnan(figures.overshootPercent) || figures.overshootPercent >= 0,
                    "overshoot %s", Hex(figures.overshootPercent).c_str());
-        // The real phase follows the folded one of the response, whose rounding can leave a lag
-        // of almost nothing a hair above 0 at a very low frequency.
         const double phase = RealPhaseDeg(circuit, f);
-        FUZZ_CHECK(std::isnan(phase) || (phase <= 1e-9 && phase >= -270 - 1e-9), "phase %s",
+        FUZZ_CHECK(std::isnan(phase) || (phase <= 0 && phase >= -270), "phase %s",
                    Hex(phase).c_str());
         FUZZ_CHECK(NoValueOrPositive(GroupDelaySeconds(circuit, f)), "delay at %s", Hex(f).c_str());
     } catch (const std::exception& error) {
