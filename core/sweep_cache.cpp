@@ -49,8 +49,31 @@ std::shared_ptr<const SweepResult> SweepCache::SweepState(AnalysisState& state) 
     return result;
 }
 
+bool SweepCache::HoldsPlotSamples(const AnalysisState& state, const Circuit& circuit,
+                                  std::int32_t n, const PlotRange& range) const {
+    const MarkedPlotSamples& marked = m_plotSamples;
+    const std::array<double, 6> components = ComponentsOf(circuit);
+    return marked.state == &state && marked.sampleCount == n && marked.range == range &&
+           std::memcmp(components.data(), marked.components.data(), sizeof components) == 0 &&
+           marked.magnitudes == state.PlotMagnitudes.data() &&
+           marked.phases == state.PlotPhases.data() && marked.size == state.PlotMagnitudes.size() &&
+           marked.size == state.PlotPhases.size();
+}
+
+void SweepCache::MarkPlotSamples(const AnalysisState& state, const Circuit& circuit, std::int32_t n,
+                                 const PlotRange& range) {
+    m_plotSamples = {&state,
+                     ComponentsOf(circuit),
+                     n,
+                     range,
+                     state.PlotMagnitudes.data(),
+                     state.PlotPhases.data(),
+                     state.PlotMagnitudes.size()};
+}
+
 void SweepCache::Clear() {
     // The result stays as room for the next sweep, for as long as nobody else holds it.
     m_valid = false;
     m_storedInto = nullptr;
+    m_plotSamples = {};
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -28,7 +29,23 @@ public:
     // holds as long as nothing else writes them (SweepResponse neither).
     std::shared_ptr<const SweepResult> SweepState(AnalysisState& state);
 
-    // Forgets the last sweep, so that the next call sweeps afresh.
+    // The plotted samples of a plot (PlotMagnitudes, PlotPhases) are a function of its circuit,
+    // N and range alone. A plot command that stored the samples of `range` (the plot's decade
+    // count, whether it is a custom range, and its low decade) for circuit and n into state marks
+    // them; asking again, it finds them there and evaluates nothing, while the arrays are the
+    // very ones it marked (the same storage and size). Bitwise as Get.
+    struct PlotRange {
+        std::int32_t decadeCount = 0;
+        bool customRange = false;
+        std::int32_t lowDecade = 0;
+        friend bool operator==(const PlotRange&, const PlotRange&) = default;
+    };
+    bool HoldsPlotSamples(const AnalysisState& state, const Circuit& circuit, std::int32_t n,
+                          const PlotRange& range) const;
+    void MarkPlotSamples(const AnalysisState& state, const Circuit& circuit, std::int32_t n,
+                         const PlotRange& range);
+
+    // Forgets the last sweep and the marked plot samples, so that the next call sweeps afresh.
     void Clear();
 
 private:
@@ -42,4 +59,16 @@ private:
     bool m_valid = false; // m_result is the sweep of the inputs above (else only room to reuse)
     // The state whose sample arrays hold m_result's, if any.
     const AnalysisState* m_storedInto = nullptr;
+
+    // The plot samples marked last: the state, their inputs and the arrays that held them.
+    struct MarkedPlotSamples {
+        const AnalysisState* state = nullptr;
+        std::array<double, 6> components{};
+        std::int32_t sampleCount = 0;
+        PlotRange range;
+        const double* magnitudes = nullptr;
+        const double* phases = nullptr;
+        std::size_t size = 0;
+    };
+    MarkedPlotSamples m_plotSamples;
 };

@@ -157,12 +157,16 @@ void PlotState(AnalysisState& state, SweepCache& sweeps, PlotPicture& picture, b
         DrawRecord(picture, record, *sweep, nullptr, nullptr);
         return;
     }
-    if (OnSweepGrid(record)) {
-        // The same frequencies, from the same expression, give the same samples.
-        state.PlotMagnitudes = sweep->MagnitudeSamples;
-        state.PlotPhases = sweep->PhaseSamples;
-    } else {
-        EvaluatePlotSamples(record, state.PlotMagnitudes, state.PlotPhases, sweep.get());
+    const SweepCache::PlotRange range{record.DecadeCount, record.CustomRange, record.LowDecade};
+    if (!sweeps.HoldsPlotSamples(state, record.circuit, record.SampleCount, range)) {
+        if (OnSweepGrid(record)) {
+            // The same frequencies, from the same expression, give the same samples.
+            state.PlotMagnitudes = sweep->MagnitudeSamples;
+            state.PlotPhases = sweep->PhaseSamples;
+        } else {
+            EvaluatePlotSamples(record, state.PlotMagnitudes, state.PlotPhases, sweep.get());
+        }
+        sweeps.MarkPlotSamples(state, record.circuit, record.SampleCount, range);
     }
     DrawRecord(picture, record, *sweep, &state.PlotMagnitudes, &state.PlotPhases);
 }

@@ -57,6 +57,57 @@ class TestSweepCache : public QObject {
 private slots:
     void cleanup() { SetSweepThreads(0); }
 
+    // Marked plot samples are found again only for the same state, circuit (bitwise), N and
+    // range, and only while the state's arrays are the storage that was marked.
+    void plotSamplesFoundAgain_data() {
+        QTest::addColumn<Circuit>("circuit");
+        QTest::addColumn<std::int32_t>("sampleCount");
+        QTest::addColumn<int>("decadeCount");
+        QTest::addColumn<bool>("customRange");
+        QTest::addColumn<int>("lowDecade");
+        QTest::addColumn<bool>("reallocate");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("the same") << kExample << 1000 << 3 << false << 1 << false << true;
+        Circuit sameBits = kExample;
+        sameBits.Avo = std::nextafter(sameBits.Avo, 0.0);
+        QTest::newRow("Avo one ulp down") << sameBits << 1000 << 3 << false << 1 << false << false;
+        Circuit other = kExample;
+        other.C1 = std::nextafter(other.C1, 1.0);
+        QTest::newRow("C1 one ulp up") << other << 1000 << 3 << false << 1 << false << false;
+        QTest::newRow("another N") << kExample << 999 << 3 << false << 1 << false << false;
+        QTest::newRow("another window") << kExample << 1000 << 2 << false << 1 << false << false;
+        QTest::newRow("custom range") << kExample << 1000 << 3 << true << 1 << false << false;
+        QTest::newRow("another low decade")
+            << kExample << 1000 << 3 << false << 2 << false << false;
+        QTest::newRow("arrays reallocated") << kExample << 1000 << 3 << false << 1 << true << false;
+    }
+    void plotSamplesFoundAgain() {
+        QFETCH(Circuit, circuit);
+        QFETCH(std::int32_t, sampleCount);
+        QFETCH(int, decadeCount);
+        QFETCH(bool, customRange);
+        QFETCH(int, lowDecade);
+        QFETCH(bool, reallocate);
+        QFETCH(bool, held);
+        AnalysisState state;
+        state.PlotMagnitudes.assign(1003, 1.0);
+        state.PlotPhases.assign(1003, 2.0);
+        SweepCache cache;
+        const SweepCache::PlotRange marked{3, false, 1};
+        QVERIFY(!cache.HoldsPlotSamples(state, kExample, 1000, marked));
+        cache.MarkPlotSamples(state, kExample, 1000, marked);
+        if (reallocate) {
+            state.PlotMagnitudes = std::vector<double>(1003, 1.0);
+        }
+        QCOMPARE(cache.HoldsPlotSamples(state, circuit, sampleCount,
+                                        {decadeCount, customRange, lowDecade}),
+                 held);
+        AnalysisState otherState;
+        QVERIFY(!cache.HoldsPlotSamples(otherState, kExample, 1000, marked));
+        cache.Clear();
+        QVERIFY(!cache.HoldsPlotSamples(state, kExample, 1000, marked));
+    }
+
     // Asked again with the same inputs, the cache hands back the very object, also for a
     // circuit holding NaN (the same bits) and for an N without a grid.
     void hitIsTheSameObject_data() {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/frequency_sweep.h"
@@ -76,6 +77,7 @@ private slots:
     void customRangeClearsFirst();
     void customRangeSampleFrequencies();
     void customRangeFromOneHertzIsTheFixedPlot();
+    void commandsInTurnAsFreshOnes();
     void defaultPolylineDrawsItsSegments();
     void samplesAreThoseEvaluated_data();
     void samplesAreThoseEvaluated();
@@ -283,6 +285,58 @@ void TestResponsePlot::customRangeFromOneHertzIsTheFixedPlot() {
     QCOMPARE(customWindows.Form(6).Calls().front().action, Action::Clear);
     QCOMPARE(customWindows.Form(6).AllLines(), fixedWindows.Form(6).AllLines());
     QCOMPARE(customState.PlotMagnitudes, fixedState.PlotMagnitudes);
+}
+
+// Plot commands in turn on one cache (repeated, then with a component, N or the range changed)
+// store and draw what each would on a cache of its own.
+void TestResponsePlot::commandsInTurnAsFreshOnes() {
+    Circuit changed = kExample;
+    changed.C1 = std::nextafter(changed.C1, 1.0);
+    Circuit negativeZero = kExample;
+    negativeZero.Avo = -0.0;
+    struct Step {
+        Circuit circuit;
+        std::int32_t sampleCount;
+        bool custom;
+        int decades;    // fixed range
+        int lowDecade;  // custom range
+        int highDecade; // custom range
+    };
+    const Step steps[] = {
+        {kExample, 1000, false, 3, 0, 0},     {kExample, 1000, false, 3, 0, 0},
+        {changed, 1000, false, 3, 0, 0},      {changed, 999, false, 3, 0, 0},
+        {changed, 999, false, 2, 0, 0},       {changed, 999, true, 0, 2, 5},
+        {changed, 999, true, 0, 2, 5},        {changed, 999, true, 0, 3, 6},
+        {kExample, 1000, false, 6, 0, 0},     {kExample, 1000, false, 6, 0, 0},
+        {negativeZero, 1000, false, 6, 0, 0}, {kExample, 1000, false, 6, 0, 0},
+    };
+    AnalysisState state;
+    SweepCache sweeps;
+    for (const Step& step : steps) {
+        RecordingWindowSet windows;
+        AnalysisState fresh;
+        RecordingWindowSet freshWindows;
+        for (AnalysisState* target : {&state, &fresh}) {
+            Store(*target, step.circuit, step.sampleCount);
+            target->DecadeCount = static_cast<std::int16_t>(step.decades);
+            target->LowDecade = static_cast<std::int16_t>(step.lowDecade);
+            target->HighDecade = static_cast<std::int16_t>(step.highDecade);
+        }
+        const int k = step.custom ? step.highDecade - step.lowDecade : step.decades;
+        if (step.custom) {
+            PlotCustomRange(state, sweeps, windows);
+            PlotCustom(fresh, freshWindows);
+        } else {
+            PlotFixedRange(state, sweeps, windows);
+            PlotFixed(fresh, freshWindows);
+        }
+        QCOMPARE(state.PlotMagnitudes.size(), fresh.PlotMagnitudes.size());
+        QVERIFY(std::memcmp(state.PlotMagnitudes.data(), fresh.PlotMagnitudes.data(),
+                            fresh.PlotMagnitudes.size() * sizeof(double)) == 0);
+        QVERIFY(std::memcmp(state.PlotPhases.data(), fresh.PlotPhases.data(),
+                            fresh.PlotPhases.size() * sizeof(double)) == 0);
+        QCOMPARE(windows.Form(k).AllLines(), freshWindows.Form(k).AllLines());
+    }
 }
 
 // A picture that draws only lines gets a polyline as its segments, none across a break.
