@@ -102,7 +102,8 @@ private slots:
 };
 
 // A seed gives the same walk whichever compiler and library built the test: the generator is
-// specified to the bit and every draw is sequenced. The first texts of seed 1, pinned.
+// defined to the bit by the C++ standard and every draw is sequenced. The first texts of seed 1,
+// pinned.
 void Form1MonkeyTest::sameTextsOnEveryCompiler() {
     TextSource random(1);
     QStringList texts;

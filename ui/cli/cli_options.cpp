@@ -37,7 +37,7 @@ std::string Utf8(const QString& text) {
 
 } // namespace
 
-const std::vector<OptionSpec> kCircuitOptions = {
+const std::vector<OptionRow> kCircuitOptions = {
     {"c1", "nF", "C1 in nF", "C1"},
     {"c2", "nF", "C2 in nF", "C2"},
     {"r1", "kohm", "R1 in kohm", "R1"},
@@ -46,7 +46,7 @@ const std::vector<OptionSpec> kCircuitOptions = {
     {"fc", "MHz", "frequenza di crossover dell'A.O. in MHz", "fc"},
 };
 
-const std::vector<OptionSpec> kGridOptions = {
+const std::vector<OptionRow> kGridOptions = {
     {"decadi", "K",
      "grafico da 1 Hz su K decadi, da 1 a 6 (come i pulsanti da 1Hz-10 Hz a "
      "1Hz-1MHz)"},
@@ -55,12 +55,12 @@ const std::vector<OptionSpec> kGridOptions = {
     {"n", "N", "numero di campioni N", "N"},
 };
 
-const OptionSpec kProjectOption = {
+const OptionRow kProjectOption = {
     "progetto", "FILE.skf",
     "prende i valori dal file di progetto; le opzioni date accanto hanno la precedenza"};
-const OptionSpec kJsonOption = {"json", "",
-                                "scrive i risultati come oggetto JSON (numeri in unit\u00E0 SI)"};
-const OptionSpec kOutOption = {"out", "FILE", "scrive nel file invece che sullo standard output"};
+const OptionRow kJsonOption = {"json", "",
+                               "scrive i risultati come oggetto JSON (numeri in unit\u00E0 SI)"};
+const OptionRow kOutOption = {"out", "FILE", "scrive nel file invece che sullo standard output"};
 
 Invocation::Invocation(QString name, QString synopsis, QString summary, QString epilogue)
     : m_name(std::move(name))
@@ -73,13 +73,13 @@ Invocation::Invocation(QString name, QString synopsis, QString summary, QString 
                                           QStringLiteral("mostra questo aiuto ed esce")));
 }
 
-void Invocation::addOptions(const std::vector<OptionSpec>& options) {
-    for (const OptionSpec& option : options)
+void Invocation::addOptions(const std::vector<OptionRow>& options) {
+    for (const OptionRow& option : options)
         addOption(option);
 }
 
-void Invocation::addOption(const OptionSpec& option) {
-    m_specs.push_back(option);
+void Invocation::addOption(const OptionRow& option) {
+    m_options.push_back(option);
     m_parser.addOption(QCommandLineOption(QString::fromLatin1(option.name),
                                           QString::fromUtf8(option.description),
                                           QString::fromLatin1(option.valueName)));
@@ -94,10 +94,10 @@ std::optional<int> Invocation::parse(const QStringList& arguments) {
                 QStringLiteral("opzione sconosciuta: %1%2").arg(dashes, unknown.first()));
         }
         // An option with a value at the end of the line, or a flag given a value.
-        for (const OptionSpec& spec : m_specs) {
-            const QString plain = QStringLiteral("--%1").arg(QLatin1String(spec.name));
-            const QString single = QStringLiteral("-%1").arg(QLatin1String(spec.name));
-            const bool wantsValue = spec.valueName[0] != '\0';
+        for (const OptionRow& row : m_options) {
+            const QString plain = QStringLiteral("--%1").arg(QLatin1String(row.name));
+            const QString single = QStringLiteral("-%1").arg(QLatin1String(row.name));
+            const bool wantsValue = row.valueName[0] != '\0';
             if (wantsValue && (arguments.last() == plain || arguments.last() == single))
                 return usageError(QStringLiteral("manca il valore dell'opzione %1").arg(plain));
             if (!wantsValue) {
@@ -141,12 +141,12 @@ std::optional<Project> Invocation::fields() {
         }
         project = *opened;
     }
-    for (const OptionSpec& spec : m_specs) {
-        if (spec.field && isSet(spec.name))
-            project.field(spec.field) = value(spec.name);
+    for (const OptionRow& row : m_options) {
+        if (row.field && isSet(row.name))
+            project.field(row.field) = value(row.name);
     }
-    const bool hasGrid = std::any_of(m_specs.begin(), m_specs.end(), [](const OptionSpec& spec) {
-        return qstrcmp(spec.name, "decadi") == 0;
+    const bool hasGrid = std::any_of(m_options.begin(), m_options.end(), [](const OptionRow& row) {
+        return qstrcmp(row.name, "decadi") == 0;
     });
     if (!hasGrid)
         return project;
@@ -223,11 +223,11 @@ QString Invocation::helpText() const {
         text += QLatin1Char('\n');
     };
     line(QStringLiteral("-h, --help"), QStringLiteral("mostra questo aiuto ed esce"));
-    for (const OptionSpec& spec : m_specs) {
-        QString left = QStringLiteral("--%1").arg(QLatin1String(spec.name));
-        if (spec.valueName[0] != '\0')
-            left += QStringLiteral(" %1").arg(QLatin1String(spec.valueName));
-        line(left, QString::fromUtf8(spec.description));
+    for (const OptionRow& row : m_options) {
+        QString left = QStringLiteral("--%1").arg(QLatin1String(row.name));
+        if (row.valueName[0] != '\0')
+            left += QStringLiteral(" %1").arg(QLatin1String(row.valueName));
+        line(left, QString::fromUtf8(row.description));
     }
     text += QLatin1Char('\n') + m_epilogue;
     text += QStringLiteral(

@@ -29,7 +29,7 @@ inline constexpr int kUsage = 2;   // an unknown option, a missing value, an une
 
 // One option of a subcommand: its name without dashes, the name of its value ("" for a flag)
 // and its description in Italian; field is the key in "campi" of the field it fills, or null.
-struct OptionSpec {
+struct OptionRow {
     const char* name;
     const char* valueName;
     const char* description;
@@ -37,11 +37,11 @@ struct OptionSpec {
 };
 
 // The option groups that subcommands share.
-extern const std::vector<OptionSpec> kCircuitOptions; // --c1 --c2 --r1 --r2 --avo --fc
-extern const std::vector<OptionSpec> kGridOptions;    // --decadi --da --a --n
-extern const OptionSpec kProjectOption;               // --progetto
-extern const OptionSpec kJsonOption;                  // --json
-extern const OptionSpec kOutOption;                   // --out
+extern const std::vector<OptionRow> kCircuitOptions; // --c1 --c2 --r1 --r2 --avo --fc
+extern const std::vector<OptionRow> kGridOptions;    // --decadi --da --a --n
+extern const OptionRow kProjectOption;               // --progetto
+extern const OptionRow kJsonOption;                  // --json
+extern const OptionRow kOutOption;                   // --out
 
 // A subcommand's command line: its options, its Italian help and its answers.
 class Invocation {
@@ -51,8 +51,8 @@ public:
     // JSON keys, exit statuses).
     Invocation(QString name, QString synopsis, QString summary, QString epilogue);
 
-    void addOptions(const std::vector<OptionSpec>& options);
-    void addOption(const OptionSpec& option);
+    void addOptions(const std::vector<OptionRow>& options);
+    void addOption(const OptionRow& option);
 
     // Parses arguments (the subcommand's name first). Returns the exit status when the
     // command is to end now: 0 after printing the help, 2 after a usage error.
@@ -83,7 +83,7 @@ private:
     QString m_synopsis;
     QString m_summary;
     QString m_epilogue;
-    std::vector<OptionSpec> m_specs;
+    std::vector<OptionRow> m_options;
     QCommandLineParser m_parser;
     int m_status = kDone;
 };

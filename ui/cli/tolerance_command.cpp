@@ -18,7 +18,7 @@ namespace cli {
 
 namespace {
 
-const std::vector<OptionSpec> kToleranceOptions = {
+const std::vector<OptionRow> kToleranceOptions = {
     {"tol-r1", "PERCENTO", "tolleranza di R1 in per cento (predefinita 1)"},
     {"tol-r2", "PERCENTO", "tolleranza di R2 in per cento (predefinita 1)"},
     {"tol-c1", "PERCENTO", "tolleranza di C1 in per cento (predefinita 5)"},
