@@ -4,7 +4,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
-#include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,6 +14,7 @@
 #include "core/transfer_function.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/pinned_locale.h"
+#include "tests/support/program_run.h"
 #include "ui/forms/picture_box.h"
 #include "ui/plot_form.h"
 #include "ui/plot_menu.h"
@@ -23,35 +23,13 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = ProgramRun;
 
-// The built program with no display at all: no DISPLAY, no WAYLAND_DISPLAY, no
-// QT_QPA_PLATFORM, and an Italian locale, which its output must not follow.
+// The built program with no display, run in a folder of its own, where the tests' relative
+// names end up.
 Run RunProgram(const QStringList& arguments) {
-    static const QTemporaryDir workingFolder; // relative names of the tests end up here
-    QProcess process;
-    process.setWorkingDirectory(workingFolder.path());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("it_IT.UTF-8"));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("it_IT.UTF-8"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(SKFILTER_BINARY), arguments);
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    Run run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    static const QTemporaryDir workingFolder;
+    return RunWithoutDisplay(arguments, workingFolder.path());
 }
 
 QJsonObject JsonOf(const QByteArray& out) {

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,37 +13,15 @@
 #include "core/time_response.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/pinned_locale.h"
+#include "tests/support/program_run.h"
 #include "ui/time_window.h"
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = ProgramRun;
 
 Run RunProgram(const QStringList& arguments, const QString& folder) {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("it_IT.UTF-8"));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("it_IT.UTF-8"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(SKFILTER_BINARY),
-                  QStringList{QStringLiteral("tempo")} + arguments);
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    Run run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return RunWithoutDisplay(QStringList{QStringLiteral("tempo")} + arguments, folder);
 }
 
 QByteArray Contents(const QString& path) {

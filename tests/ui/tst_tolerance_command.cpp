@@ -7,42 +7,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/tolerance.h"
 #include "plot/tolerance_plot.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = ProgramRun;
 
-// No display and an Italian locale, which the output must not follow.
 Run RunProgram(const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        environment.remove(QString::fromLatin1(name));
-    }
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("it_IT.UTF-8"));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("it_IT.UTF-8"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(SKFILTER_BINARY), QStringList{"tolleranza"} + arguments);
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    Run run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return RunWithoutDisplay(QStringList{"tolleranza"} + arguments);
 }
 
 const QStringList kCircuit = {"--c1", "22.508", "--c2", "11.254", "--r1", "10", "--r2", "10"};
