@@ -16,6 +16,7 @@
 #include "core/messages.h"
 #include "core/numeric_text.h"
 #include "tests/support/form1_fixture.h"
+#include "tests/support/popups.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/schematic.h"
 
@@ -981,25 +982,17 @@ private slots:
         fixture.form->show();
         QVERIFY(QTest::qWaitForWindowActive(fixture.form));
         QWidget* widget = fixture.control<QWidget>(control);
-        QStringList menus;
-        const auto closeMenu = [&menus] {
-            if (QWidget* popup = QApplication::activePopupWidget()) {
-                menus << popup->objectName();
-                popup->close();
+        const QStringList menus = PopupsOpenedBy([&] {
+            if (key == 0) {
+                const QPoint at =
+                    qobject_cast<forms::Shape*>(widget) ? QPoint(4, 4) : widget->rect().center();
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+                QApplication::sendEvent(widget, &event);
+            } else {
+                widget->setFocus();
+                QTest::keyClick(widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
             }
-        };
-        QTimer::singleShot(0, closeMenu);
-        QTimer::singleShot(50, closeMenu); // a second menu, if one came
-        if (key == 0) {
-            const QPoint at =
-                qobject_cast<forms::Shape*>(widget) ? QPoint(4, 4) : widget->rect().center();
-            QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-            QApplication::sendEvent(widget, &event);
-        } else {
-            widget->setFocus();
-            QTest::keyClick(widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        }
-        QTest::qWait(100);
+        });
         QCOMPARE(menus, menu.isEmpty() ? QStringList() : QStringList{menu});
     }
 };

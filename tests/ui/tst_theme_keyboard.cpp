@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "tests/support/form1_fixture.h"
+#include "tests/support/popups.h"
 #include "ui/forms/picture_box.h"
 #include "ui/plot_form.h"
 #include "ui/plot_windows.h"
@@ -261,21 +262,10 @@ private slots:
         const QRect inner = box->contentsRect();
         QCOMPARE(focused.copy(inner), unfocused.copy(inner));
 
-        QStringList menus;
-        int opened = 0;
-        const auto closeMenu = [&] {
-            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                ++opened;
-                menus << menu->objectName();
-                menu->close();
-            }
-        };
-        QTimer::singleShot(0, closeMenu);
-        QTimer::singleShot(50, closeMenu); // a second menu, if one came
-        QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QTest::qWait(100);
+        const QStringList menus = PopupsOpenedBy(
+            [&] { QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); });
         QCOMPARE(menus, QStringList{QStringLiteral("PlotMenu")});
-        QCOMPARE(opened, 1);
+        QCOMPARE(menus.size(), 1);
     }
 };
 

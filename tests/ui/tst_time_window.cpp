@@ -28,6 +28,7 @@
 #include "core/time_response.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/pinned_locale.h"
+#include "tests/support/popups.h"
 #include "ui/form1.h"
 #include "ui/plot_export.h"
 #include "ui/plot_menu.h"
@@ -147,17 +148,12 @@ void TestTimeWindow::menuOnTheVerificationAreaOnly() {
     f.form->show();
     const auto menuAt = [&f](const char* frame, QPoint offset) {
         const QWidget* shape = f.form->findChild<QWidget*>(QString::fromLatin1(frame));
-        QString shown;
-        QTimer::singleShot(0, [&shown] {
-            if (QWidget* popup = QApplication::activePopupWidget()) {
-                shown = popup->objectName();
-                popup->close();
-            }
-        });
         const QPoint at = shape->geometry().topLeft() + offset;
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, f.form->mapToGlobal(at));
-        QApplication::sendEvent(f.form, &event);
-        return shown;
+        return PopupsOpenedBy([&] {
+                   QContextMenuEvent event(QContextMenuEvent::Mouse, at, f.form->mapToGlobal(at));
+                   QApplication::sendEvent(f.form, &event);
+               })
+            .value(0);
     };
     QCOMPARE(menuAt("Shape4", QPoint(4, 4)), QStringLiteral("VerificationMenu"));
     QCOMPARE(menuAt("Shape5", QPoint(4, 4)), QStringLiteral("VerificationMenu"));
@@ -305,17 +301,8 @@ void TestTimeWindow::menuByKeyboard() {
     WindowFixture f;
     TimePlotView* plot = stepPlot ? f.window->stepPlot() : f.window->delayPlot();
     const double cursor = plot->cursorX();
-    QStringList menus;
-    const auto closeMenu = [&menus] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            menus << menu->objectName();
-            menu->close();
-        }
-    };
-    QTimer::singleShot(0, closeMenu);
-    QTimer::singleShot(50, closeMenu); // a second menu, if one came
-    QTest::keyClick(plot, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QTest::qWait(100);
+    const QStringList menus = PopupsOpenedBy(
+        [&] { QTest::keyClick(plot, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); });
     QCOMPARE(menus, QStringList{QStringLiteral("TimePlotMenu")});
     QVERIFY(std::isnan(cursor) ? std::isnan(plot->cursorX()) : plot->cursorX() == cursor);
 }

@@ -22,6 +22,7 @@
 
 #include "core/sweep_cache.h"
 #include "tests/support/form1_fixture.h"
+#include "tests/support/popups.h"
 #include "ui/plot_export.h"
 #include "ui/plot_menu.h"
 #include "ui/plot_windows.h"
@@ -260,16 +261,11 @@ void TestToleranceWindow::contextMenuOnlyOverTheVerificationArea() {
     const QWidget* shape = main.form->findChild<QWidget*>(frame);
     QVERIFY(shape);
     const QPoint inside = shape->geometry().topLeft() + QPoint(4, 4);
-    QString menuShown;
-    QTimer::singleShot(0, [&menuShown] {
-        if (QWidget* popup = QApplication::activePopupWidget()) {
-            menuShown = popup->objectName();
-            popup->close();
-        }
-    });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, inside, main.form->mapToGlobal(inside));
-    QApplication::sendEvent(main.form, &event);
-    QApplication::processEvents();
+    const QString menuShown = PopupsOpenedBy([&] {
+                                  QContextMenuEvent event(QContextMenuEvent::Mouse, inside,
+                                                          main.form->mapToGlobal(inside));
+                                  QApplication::sendEvent(main.form, &event);
+                              }).value(0);
     QCOMPARE(menuShown == QStringLiteral("VerificationMenu"), shown);
 }
 
@@ -580,17 +576,8 @@ void TestToleranceWindow::plotByKeyboard() {
     const QRect picture(QPoint(6, 6) * ratio, (plot->size() - QSize(12, 12)) * ratio);
     QCOMPARE(focused.copy(picture), unfocused.copy(picture));
 
-    QStringList menus;
-    const auto closeMenu = [&menus] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            menus << menu->objectName();
-            menu->close();
-        }
-    };
-    QTimer::singleShot(0, closeMenu);
-    QTimer::singleShot(50, closeMenu); // a second menu, if one came
-    QTest::keyClick(plot, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QTest::qWait(100);
+    const QStringList menus = PopupsOpenedBy(
+        [&] { QTest::keyClick(plot, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); });
     QCOMPARE(menus, QStringList{QStringLiteral("ToleranceMenu")});
 }
 
