@@ -16,6 +16,7 @@
 #include "core/circuit_figures.h"
 #include "core/tolerance.h"
 #include "tests/support/double_compare.h"
+#include "tests/support/tolerance_grid.h"
 
 namespace {
 
@@ -28,17 +29,6 @@ Circuit Design(double zeta, double f0, double r, double avo = 200000, double fc 
     // zeta = C2 (2r) / (2 r sqrt(C1 C2)) = sqrt(C2 / C1); f0 = 1 / (2 pi r sqrt(C1 C2)).
     const double product = 1 / (kTwoPi * f0 * r);
     return {r, r, product / zeta, product * zeta, avo, fc};
-}
-
-// 10^(k i / N) Hz for i = 0 .. N + 1, the largest over 0 .. N: a fixed-range window's grid.
-ToleranceGrid Grid(int decades, std::int32_t n) {
-    ToleranceGrid grid;
-    for (std::int32_t i = 0; i <= n + 1; ++i) {
-        grid.frequencies.push_back(
-            std::pow(10.0, static_cast<double>(i * decades) / static_cast<double>(n)));
-    }
-    grid.countedSamples = static_cast<std::size_t>(n) + 1;
-    return grid;
 }
 
 bool SameBits(double a, double b) {

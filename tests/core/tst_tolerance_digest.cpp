@@ -12,22 +12,12 @@
 #include <vector>
 
 #include "core/tolerance.h"
+#include "tests/support/tolerance_grid.h"
 
 namespace {
 
 Circuit ExampleCircuit() {
     return {10000, 10000, 22.508e-9, 11.254e-9, 200000, 3e6};
-}
-
-// 10^(k i / N) Hz for i = 0 .. N + 1, the largest over 0 .. N: a fixed-range window's grid.
-ToleranceGrid Grid(int decades, std::int32_t n) {
-    ToleranceGrid grid;
-    for (std::int32_t i = 0; i <= n + 1; ++i) {
-        grid.frequencies.push_back(
-            std::pow(10.0, static_cast<double>(i * decades) / static_cast<double>(n)));
-    }
-    grid.countedSamples = static_cast<std::size_t>(n) + 1;
-    return grid;
 }
 
 // FNV-1a over the bits of the numbers, in the order they are given.
