@@ -373,3 +373,23 @@ std::string RepairDecimalPoint(std::string_view text, int integerDigits) {
     repaired += text.substr(pos + length);
     return repaired;
 }
+
+std::string ShortestNumber(double value) {
+    if (std::isnan(value)) {
+        return "nan";
+    }
+    char digits[64];
+    const auto converted = std::to_chars(digits, digits + sizeof digits, value);
+    return std::string(digits, converted.ptr);
+}
+
+std::string JsonNumber(double value) {
+    return std::isfinite(value) ? ShortestNumber(value) : std::string("null");
+}
+
+void AppendFullPrecision(std::string& text, double value) {
+    char digits[32];
+    const auto result =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 17);
+    text.append(digits, result.ptr);
+}

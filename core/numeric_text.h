@@ -53,3 +53,12 @@ std::string FormatNumber(double value, std::string_view pattern, std::string_vie
 // integerDigits digits of a scientific text made by FormatNumber. Any other text comes back
 // unchanged.
 std::string RepairDecimalPoint(std::string_view text, int integerDigits);
+
+// Numbers for files and programs, in the C locale whatever the environment.
+// The shortest text that reads back as the same double ("nan" for NaN, "inf", "-inf").
+std::string ShortestNumber(double value);
+// ShortestNumber of a finite value, and "null" for a value that is not finite: a JSON number.
+std::string JsonNumber(double value);
+// Appends value with 17 significant digits in the general format, which reads back as the same
+// double.
+void AppendFullPrecision(std::string& text, double value);

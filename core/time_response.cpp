@@ -7,6 +7,8 @@
 #include <limits>
 #include <numbers>
 
+#include "core/numeric_text.h"
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -285,13 +287,6 @@ double PoleDelay(double sigma, double offset) {
     const double ra = a / big;
     const double rb = b / big;
     return (a / big) / (big * (ra * ra + rb * rb));
-}
-
-void AppendNumber(std::string& text, double value) {
-    char digits[32];
-    const auto result =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 17);
-    text.append(digits, result.ptr);
 }
 
 } // namespace
@@ -645,9 +640,9 @@ std::vector<DelaySample> DelaySamples(const Circuit& circuit, std::span<const do
 std::string StepCsv(std::span<const StepSample> samples) {
     std::string text = "t [s],Vo/Vi\n";
     for (const StepSample& sample : samples) {
-        AppendNumber(text, sample.seconds);
+        AppendFullPrecision(text, sample.seconds);
         text += ',';
-        AppendNumber(text, sample.value);
+        AppendFullPrecision(text, sample.value);
         text += '\n';
     }
     return text;
@@ -656,9 +651,9 @@ std::string StepCsv(std::span<const StepSample> samples) {
 std::string DelayCsv(std::span<const DelaySample> samples) {
     std::string text = "f [Hz],ritardo di gruppo [s]\n";
     for (const DelaySample& sample : samples) {
-        AppendNumber(text, sample.frequencyHz);
+        AppendFullPrecision(text, sample.frequencyHz);
         text += ',';
-        AppendNumber(text, sample.seconds);
+        AppendFullPrecision(text, sample.seconds);
         text += '\n';
     }
     return text;
@@ -702,14 +697,7 @@ std::string TimeFiguresJson(const TimeFigures& figures) {
         text += row.key;
         text += "\": ";
         const double value = figures.*row.field;
-        if (std::isfinite(value)) {
-            // The shortest digits that read back as the same double.
-            char digits[32];
-            const auto result = std::to_chars(digits, digits + sizeof digits, value);
-            text.append(digits, result.ptr);
-        } else {
-            text += "null";
-        }
+        text += JsonNumber(value);
     }
     text += "}\n";
     return text;

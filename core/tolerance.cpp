@@ -642,20 +642,7 @@ std::optional<ToleranceResult> AnalyseTolerance(const Circuit& nominal,
     return result;
 }
 
-std::string ShortestNumber(double value) {
-    if (std::isnan(value)) {
-        return "nan";
-    }
-    char digits[64];
-    const auto converted = std::to_chars(digits, digits + sizeof digits, value);
-    return std::string(digits, converted.ptr);
-}
-
 namespace {
-
-std::string JsonNumber(double value) {
-    return std::isfinite(value) ? ShortestNumber(value) : std::string("null");
-}
 
 // Appends "name": to json (appends only: GCC 12 sees overlapping copies in the temporaries of
 // a chain of + that are not there).

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/numeric_text.h"
 #include "core/transfer_function.h"
 
 // Tolerance analysis of a circuit: how far the figures of the built circuit can land from the
@@ -194,6 +195,3 @@ std::string ToleranceEnvelopeCsv(const ToleranceResult& result);
 // The runs as CSV: index, the six sampled values, f0, zeta, ft and the largest |Vo/Vi|. The
 // values are sampled again from the settings; NaN is written "nan".
 std::string ToleranceRunsCsv(const ToleranceResult& result);
-
-// value as the shortest text that reads back to the same double, in the C locale.
-std::string ShortestNumber(double value);

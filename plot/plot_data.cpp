@@ -7,19 +7,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/numeric_text.h"
 #include "core/time_response.h"
 #include "plot/plot_geometry.h"
-
-namespace {
-
-void AppendNumber(std::string& text, double value) {
-    char digits[32];
-    const auto result =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 17);
-    text.append(digits, result.ptr);
-}
-
-} // namespace
 
 PlotRecord RecordOf(const AnalysisState& state) {
     return {CircuitOf(state),       state.SampleCount, state.DecadeCount,
@@ -140,15 +130,15 @@ std::string SamplesCsv(std::span<const PlotSample> samples) {
     std::string text = "f [Hz],|Vo/Vi| [V/V],fase [\u00B0],|Vo/Vi| [dB],fase reale [\u00B0]\n";
     text.reserve(text.size() + samples.size() * 64);
     for (const PlotSample& sample : samples) {
-        AppendNumber(text, sample.frequencyHz);
+        AppendFullPrecision(text, sample.frequencyHz);
         text += ',';
-        AppendNumber(text, sample.magnitude);
+        AppendFullPrecision(text, sample.magnitude);
         text += ',';
-        AppendNumber(text, sample.phaseDeg);
+        AppendFullPrecision(text, sample.phaseDeg);
         text += ',';
-        AppendNumber(text, 20 * std::log10(sample.magnitude));
+        AppendFullPrecision(text, 20 * std::log10(sample.magnitude));
         text += ',';
-        AppendNumber(text, sample.realPhaseDeg);
+        AppendFullPrecision(text, sample.realPhaseDeg);
         text += '\n';
     }
     return text;

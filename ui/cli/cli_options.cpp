@@ -276,14 +276,6 @@ int WriteResult(const Invocation& invocation, const QByteArray& contents) {
     return kDone;
 }
 
-std::string JsonNumber(double value) {
-    if (!std::isfinite(value))
-        return "null";
-    char digits[32];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    return std::string(digits, result.ptr);
-}
-
 std::string JsonText(const std::string& text) {
     std::string json = "\"";
     for (const char c : text) {

@@ -95,9 +95,6 @@ void PrintOut(const QByteArray& bytes);
 // status: kRefused, after its message, when the file could not be written.
 int WriteResult(const Invocation& invocation, const QByteArray& contents);
 
-// The shortest text that reads back as the same double ("2.2507907903927e-08"), in the C
-// form; "null" for a value that is not finite.
-std::string JsonNumber(double value);
 // text as a JSON string.
 std::string JsonText(const std::string& text);
 
