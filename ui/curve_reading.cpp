@@ -10,6 +10,7 @@
 #include "plot/curve_readout.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/picture_box.h"
+#include "ui/plot_colours.h"
 #include "ui/plot_form.h"
 #include "ui/plot_menu.h"
 
@@ -91,7 +92,7 @@ QString CurveReading::tooltip(const QString& readoutTooltip, const AnalysisState
     const double py = (kReadoutScale - y) * innerHeight / kReadoutScale;
     if (std::isfinite(px) && std::isfinite(py) && py >= 0 && py <= innerHeight) {
         auto* marker = static_cast<Marker*>(m_marker);
-        marker->setColour(phaseMode ? QColor(255, 0, 0) : QColor(Qt::black));
+        marker->setColour(PlotLineColour(phaseMode ? LineColour::Red : LineColour::Foreground));
         const QPoint inner = m_plotBox->contentsRect().topLeft();
         marker->move(inner.x() + static_cast<int>(std::lround(px)) - Marker::kSize / 2,
                      inner.y() + static_cast<int>(std::lround(py)) - Marker::kSize / 2);
