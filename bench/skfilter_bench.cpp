@@ -21,10 +21,10 @@
 #include "plot/axis_labels.h"
 #include "plot/response_plot.h"
 #include "tests/support/example_circuit.h"
-#include "ui/form1.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/picture_box.h"
-#include "ui/plot_windows.h"
+#include "ui/main_window/form1.h"
+#include "ui/plots/plot_windows.h"
 
 // The costs that a user feels: one evaluation of the transfer function, the sweep behind the
 // maxima (on one thread and on all), a whole fixed-range plot command, and mouse moves of the

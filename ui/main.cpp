@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
+#include "cli/subcommands.h"
 #include "core/analysis_state.h"
 #include "core/sweep_cache.h"
-#include "ui/application.h"
-#include "ui/cli/subcommands.h"
-#include "ui/form1.h"
-#include "ui/plot_windows.h"
+#include "ui/main_window/application.h"
+#include "ui/main_window/form1.h"
+#include "ui/plots/plot_windows.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "core/analysis_state.h"
 #include "core/sweep_cache.h"
 #include "tests/support/double_compare.h"
-#include "ui/form1.h"
+#include "ui/main_window/form1.h"
 
 // A main window on a state of its own, with every message captured instead of shown.
 struct Form1Fixture {

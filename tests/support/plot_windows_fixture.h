@@ -14,8 +14,8 @@
 #include "plot/cursor_readout.h"
 #include "tests/support/example_circuit.h"
 #include "ui/forms/picture_box.h"
-#include "ui/plot_form.h"
-#include "ui/plot_windows.h"
+#include "ui/plots/plot_form.h"
+#include "ui/plots/plot_windows.h"
 
 inline void PinLocale(const QLocale& locale) {
     std::setlocale(LC_ALL, "C");

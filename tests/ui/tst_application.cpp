@@ -12,9 +12,9 @@
 
 #include "core/analysis_state.h"
 #include "skfilter_version.h"
-#include "ui/application.h"
-#include "ui/form1.h"
-#include "ui/plot_windows.h"
+#include "ui/main_window/application.h"
+#include "ui/main_window/form1.h"
+#include "ui/plots/plot_windows.h"
 
 // The program as the desktop sees it: its command line, its icon, Qt's own texts in Italian
 // and where the main window lands.

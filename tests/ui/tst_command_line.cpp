@@ -12,14 +12,14 @@
 
 #include "core/sweep_cache.h"
 #include "core/transfer_function.h"
+#include "files/project_file.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/pinned_locale.h"
 #include "tests/support/program_run.h"
 #include "ui/forms/picture_box.h"
-#include "ui/plot_form.h"
-#include "ui/plot_menu.h"
-#include "ui/plot_windows.h"
-#include "ui/project_file.h"
+#include "ui/plots/plot_form.h"
+#include "ui/plots/plot_menu.h"
+#include "ui/plots/plot_windows.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "core/transfer_function.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/plot_windows_fixture.h"
-#include "ui/curve_reading.h"
-#include "ui/plot_menu.h"
+#include "ui/plots/curve_reading.h"
+#include "ui/plots/plot_menu.h"
 
 namespace {
 

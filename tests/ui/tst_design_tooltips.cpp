@@ -7,7 +7,7 @@
 #include "core/component_design.h"
 #include "tests/support/pinned_locale.h"
 #include "tests/support/std_string_testing.h"
-#include "ui/design_tooltips.h"
+#include "ui/main_window/design_tooltips.h"
 
 using namespace std::string_literals;
 

@@ -31,7 +31,7 @@
 #include "tests/support/monkey_inputs.h"
 #include "tests/support/plot_windows_fixture.h"
 #include "ui/forms/controls.h"
-#include "ui/plot_windows.h"
+#include "ui/plots/plot_windows.h"
 
 namespace {
 

@@ -40,10 +40,10 @@
 #include "tests/support/form1_fixture.h"
 #include "tests/support/monkey_inputs.h"
 #include "tests/support/plot_windows_fixture.h"
-#include "ui/form1.h"
 #include "ui/forms/picture_box.h"
-#include "ui/plot_form.h"
-#include "ui/plot_windows.h"
+#include "ui/main_window/form1.h"
+#include "ui/plots/plot_form.h"
+#include "ui/plots/plot_windows.h"
 
 namespace {
 

@@ -33,9 +33,9 @@
 #include "plot/plot_geometry.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/plot_windows_fixture.h"
-#include "ui/curve_reading.h"
-#include "ui/plot_menu.h"
-#include "ui/plot_picture.h"
+#include "ui/exports/plot_picture.h"
+#include "ui/plots/curve_reading.h"
+#include "ui/plots/plot_menu.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/transfer_function.h"
 #include "plot/response_plot.h"
 #include "ui/forms/picture_box.h"
-#include "ui/plot_windows.h"
+#include "ui/plots/plot_windows.h"
 
 // The plot pictures that the plot commands draw, compared pixel for pixel with pictures
 // recorded once: a SHA-256 of every pixel, with the size and format of the image.

@@ -12,9 +12,9 @@
 #include <QUrl>
 #include <QtTest>
 
+#include "files/project_file.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/pinned_locale.h"
-#include "ui/project_file.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include "core/analysis_state.h"
 #include "core/sweep_cache.h"
-#include "ui/form1.h"
+#include "ui/analyses/tolerance_window.h"
 #include "ui/forms/screen_place.h"
-#include "ui/plot_form.h"
-#include "ui/plot_windows.h"
-#include "ui/tolerance_window.h"
+#include "ui/main_window/form1.h"
+#include "ui/plots/plot_form.h"
+#include "ui/plots/plot_windows.h"
 
 class ScreenPlacementTest : public QObject {
     Q_OBJECT

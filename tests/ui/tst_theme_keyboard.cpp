@@ -16,8 +16,8 @@
 #include "tests/support/form1_fixture.h"
 #include "tests/support/popups.h"
 #include "ui/forms/picture_box.h"
-#include "ui/plot_form.h"
-#include "ui/plot_windows.h"
+#include "ui/plots/plot_form.h"
+#include "ui/plots/plot_windows.h"
 
 namespace {
 

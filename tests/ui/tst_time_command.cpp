@@ -14,7 +14,7 @@
 #include "tests/support/form1_fixture.h"
 #include "tests/support/pinned_locale.h"
 #include "tests/support/program_run.h"
-#include "ui/time_window.h"
+#include "ui/analyses/time_window.h"
 
 namespace {
 

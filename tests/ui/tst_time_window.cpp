@@ -26,14 +26,14 @@
 
 #include "core/figure_text.h"
 #include "core/time_response.h"
+#include "files/whole_file.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/pinned_locale.h"
 #include "tests/support/popups.h"
-#include "ui/form1.h"
-#include "ui/plot_export.h"
-#include "ui/plot_menu.h"
-#include "ui/time_window.h"
-#include "ui/whole_file.h"
+#include "ui/analyses/time_window.h"
+#include "ui/exports/plot_export.h"
+#include "ui/main_window/form1.h"
+#include "ui/plots/plot_menu.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include "core/sweep_cache.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/popups.h"
-#include "ui/plot_export.h"
-#include "ui/plot_menu.h"
-#include "ui/plot_windows.h"
-#include "ui/tolerance_window.h"
+#include "ui/analyses/tolerance_window.h"
+#include "ui/exports/plot_export.h"
+#include "ui/plots/plot_menu.h"
+#include "ui/plots/plot_windows.h"
 
 namespace {
 

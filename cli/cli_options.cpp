@@ -1,0 +1,326 @@
+// SPDX-License-Identifier: MIT
+#include "cli/cli_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "core/messages.h"
+#include "files/whole_file.h"
+
+namespace cli {
+
+namespace {
+
+const QString kProgram = QStringLiteral("skfilter");
+
+// The texts of the fields when the main window starts.
+Project StartFields() {
+    Project project;
+    for (std::size_t i = 0; i < kProjectFields.size(); ++i)
+        project.fields[i] = QString::fromUtf8(kProjectFields[i].startText);
+    return project;
+}
+
+// A whole number from first to last, or nullopt.
+std::optional<int> WholeNumberOf(const QString& text, int first, int last) {
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < first || number > last)
+        return std::nullopt;
+    return number;
+}
+
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+
+} // namespace
+
+const std::vector<OptionRow> kCircuitOptions = {
+    {"c1", "nF", "C1 in nF", "C1"},
+    {"c2", "nF", "C2 in nF", "C2"},
+    {"r1", "kohm", "R1 in kohm", "R1"},
+    {"r2", "kohm", "R2 in kohm", "R2"},
+    {"avo", "A", "guadagno a catena aperta dell'A.O. (numero puro)", "Avo"},
+    {"fc", "MHz", "frequenza di crossover dell'A.O. in MHz", "fc"},
+};
+
+const std::vector<OptionRow> kGridOptions = {
+    {"decadi", "K",
+     "grafico da 1 Hz su K decadi, da 1 a 6 (come i pulsanti da 1Hz-10 Hz a "
+     "1Hz-1MHz)"},
+    {"da", "I", "frequenza inferiore del grafico 10^I Hz, I da 0 (1 Hz) a 6 (1 MHz)"},
+    {"a", "J", "frequenza superiore del grafico 10^J Hz, J da 1 (10 Hz) a 6 (1 MHz)"},
+    {"n", "N", "numero di campioni N", "N"},
+};
+
+const OptionRow kProjectOption = {
+    "progetto", "FILE.skf",
+    "prende i valori dal file di progetto; le opzioni date accanto hanno la precedenza"};
+const OptionRow kJsonOption = {"json", "",
+                               "scrive i risultati come oggetto JSON (numeri in unit\u00E0 SI)"};
+const OptionRow kOutOption = {"out", "FILE", "scrive nel file invece che sullo standard output"};
+
+Invocation::Invocation(QString name, QString synopsis, QString summary, QString epilogue)
+    : m_name(std::move(name))
+    , m_synopsis(std::move(synopsis))
+    , m_summary(std::move(summary))
+    , m_epilogue(std::move(epilogue)) {
+    // "-help" is one option, not the letters h, e, l, p.
+    m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    m_parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                                          QStringLiteral("mostra questo aiuto ed esce")));
+}
+
+void Invocation::addOptions(const std::vector<OptionRow>& options) {
+    for (const OptionRow& option : options)
+        addOption(option);
+}
+
+void Invocation::addOption(const OptionRow& option) {
+    m_options.push_back(option);
+    m_parser.addOption(QCommandLineOption(QString::fromLatin1(option.name),
+                                          QString::fromUtf8(option.description),
+                                          QString::fromLatin1(option.valueName)));
+}
+
+std::optional<int> Invocation::parse(const QStringList& arguments) {
+    if (!m_parser.parse(arguments)) {
+        if (const QStringList unknown = m_parser.unknownOptionNames(); !unknown.isEmpty()) {
+            const QString dashes =
+                unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--");
+            return usageError(
+                QStringLiteral("opzione sconosciuta: %1%2").arg(dashes, unknown.first()));
+        }
+        // An option with a value at the end of the line, or a flag given a value.
+        for (const OptionRow& row : m_options) {
+            const QString plain = QStringLiteral("--%1").arg(QLatin1String(row.name));
+            const QString single = QStringLiteral("-%1").arg(QLatin1String(row.name));
+            const bool wantsValue = row.valueName[0] != '\0';
+            if (wantsValue && (arguments.last() == plain || arguments.last() == single))
+                return usageError(QStringLiteral("manca il valore dell'opzione %1").arg(plain));
+            if (!wantsValue) {
+                for (const QString& argument : arguments)
+                    if (argument.startsWith(plain + QLatin1Char('=')) ||
+                        argument.startsWith(single + QLatin1Char('=')))
+                        return usageError(
+                            QStringLiteral("l'opzione %1 non vuole un valore").arg(plain));
+            }
+        }
+        return usageError(
+            QStringLiteral("riga di comando non valida (%1)").arg(m_parser.errorText()));
+    }
+    if (m_parser.isSet(QStringLiteral("help"))) {
+        PrintOut(helpText().toUtf8());
+        return kDone;
+    }
+    if (const QStringList extra = m_parser.positionalArguments(); !extra.isEmpty())
+        return usageError(QStringLiteral("argomento inatteso: %1").arg(extra.first()));
+    return std::nullopt;
+}
+
+bool Invocation::isSet(const char* name) const {
+    return m_parser.isSet(QString::fromLatin1(name));
+}
+
+QString Invocation::value(const char* name) const {
+    return m_parser.value(QString::fromLatin1(name));
+}
+
+std::optional<Project> Invocation::fields() {
+    Project project = StartFields();
+    if (isSet("progetto")) {
+        const QString path = value("progetto");
+        QString reason;
+        std::optional<Project> opened = ReadProjectFile(path, &reason);
+        if (!opened) {
+            message(ReadFailureMessage(path, reason));
+            m_status = kRefused;
+            return std::nullopt;
+        }
+        project = *opened;
+    }
+    for (const OptionRow& row : m_options) {
+        if (row.field && isSet(row.name))
+            project.field(row.field) = value(row.name);
+    }
+    const bool hasGrid = std::any_of(m_options.begin(), m_options.end(), [](const OptionRow& row) {
+        return qstrcmp(row.name, "decadi") == 0;
+    });
+    if (!hasGrid)
+        return project;
+    PlotChoice& plot = project.plot;
+    const bool fixed = isSet("decadi");
+    const bool from = isSet("da");
+    const bool to = isSet("a");
+    if (fixed && (from || to)) {
+        m_status = usageError(QStringLiteral("--decadi non va con --da e --a"));
+        return std::nullopt;
+    }
+    if (fixed) {
+        const std::optional<int> decades = WholeNumberOf(value("decadi"), 1, 6);
+        if (!decades) {
+            m_status = usageError(QStringLiteral("--decadi vuole un numero intero da 1 a 6"));
+            return std::nullopt;
+        }
+        plot = {PlotChoice::Kind::Fixed, *decades, 0, 0};
+    }
+    if (from || to) {
+        // One end alone replaces that end of the file's custom range.
+        if (plot.kind != PlotChoice::Kind::Custom && !(from && to)) {
+            m_status = usageError(QStringLiteral("--da e --a vanno date insieme"));
+            return std::nullopt;
+        }
+        plot.kind = PlotChoice::Kind::Custom;
+        plot.decades = 0;
+        if (from) {
+            const std::optional<int> low = WholeNumberOf(value("da"), 0, 6);
+            if (!low) {
+                m_status = usageError(QStringLiteral("--da vuole un numero intero da 0 a 6"));
+                return std::nullopt;
+            }
+            plot.from = *low;
+        }
+        if (to) {
+            const std::optional<int> high = WholeNumberOf(value("a"), 1, 6);
+            if (!high) {
+                m_status = usageError(QStringLiteral("--a vuole un numero intero da 1 a 6"));
+                return std::nullopt;
+            }
+            plot.to = *high;
+        }
+    }
+    return project;
+}
+
+QString Invocation::helpText() const {
+    QString text = QStringLiteral("Uso: %1 %2 %3\n%4\n\nOpzioni:\n")
+                       .arg(kProgram, m_name, m_synopsis, m_summary);
+    // Descriptions from column 24, wrapped at 80 columns.
+    const auto line = [&text](const QString& left, const QString& description) {
+        constexpr qsizetype kIndent = 24;
+        const QString indent(kIndent, QLatin1Char(' '));
+        text += (QStringLiteral("  ") + left).leftJustified(kIndent);
+        if (left.size() + 2 >= kIndent)
+            text += QLatin1Char('\n') + indent;
+        qsizetype column = kIndent;
+        bool first = true;
+        for (const QString& word : description.split(QLatin1Char(' '))) {
+            if (!first && column + 1 + word.size() > 80) {
+                text += QLatin1Char('\n') + indent;
+                column = kIndent;
+                first = true;
+            }
+            if (!first) {
+                text += QLatin1Char(' ');
+                ++column;
+            }
+            text += word;
+            column += word.size();
+            first = false;
+        }
+        text += QLatin1Char('\n');
+    };
+    line(QStringLiteral("-h, --help"), QStringLiteral("mostra questo aiuto ed esce"));
+    for (const OptionRow& row : m_options) {
+        QString left = QStringLiteral("--%1").arg(QLatin1String(row.name));
+        if (row.valueName[0] != '\0')
+            left += QStringLiteral(" %1").arg(QLatin1String(row.valueName));
+        line(left, QString::fromUtf8(row.description));
+    }
+    text += QLatin1Char('\n') + m_epilogue;
+    text += QStringLiteral(
+        "\nI valori si scrivono come nei campi della finestra, con il punto come separatore "
+        "decimale\n(ad es. 22.5, 1E-5); ogni valore viene controllato come nella finestra.\n"
+        "\nCodici di uscita:\n"
+        "  0  fatto\n"
+        "  1  un valore rifiutato (con il messaggio della finestra), un file non letto o non "
+        "scritto\n"
+        "  2  un errore nella riga di comando\n");
+    return text;
+}
+
+void Invocation::message(const QString& text) const {
+    const QByteArray line = QStringLiteral("%1 %2: %3\n").arg(kProgram, m_name, text).toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+}
+
+int Invocation::usageError(const QString& text) const {
+    message(text);
+    const QByteArray hint =
+        QStringLiteral("Per l'elenco delle opzioni: %1 %2 --help\n").arg(kProgram, m_name).toUtf8();
+    std::fwrite(hint.constData(), 1, static_cast<std::size_t>(hint.size()), stderr);
+    return kUsage;
+}
+
+ShowMessage Invocation::messageFunction() const {
+    return [this](const std::string& text) { message(text); };
+}
+
+void PrintOut(const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+int WriteResult(const Invocation& invocation, const QByteArray& contents) {
+    if (!invocation.isSet("out")) {
+        PrintOut(contents);
+        return kDone;
+    }
+    const QString path = invocation.value("out");
+    if (const QString reason = WriteWholeFile(path, contents); !reason.isEmpty()) {
+        invocation.message(WriteFailureMessage(path, reason));
+        return kRefused;
+    }
+    return kDone;
+}
+
+std::string JsonText(const std::string& text) {
+    std::string json = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            json += escaped;
+        } else {
+            json += c;
+        }
+    }
+    return json + "\"";
+}
+
+bool SelectRange(AnalysisState& state, const PlotChoice& choice, const ShowMessage& show) {
+    if (choice.kind != PlotChoice::Kind::Custom)
+        return SelectFixedRange(state, choice.kind == PlotChoice::Kind::Fixed ? choice.decades : 0,
+                                show);
+    // List items as decades: exponent e is decade e + 1.
+    if (!SelectCustomRange(state, choice.from + 1, choice.to + 1, show))
+        return false;
+    state.DecadeCount = static_cast<std::int16_t>(state.HighDecade - state.LowDecade);
+    return true;
+}
+
+std::optional<PlotRecord> PlotInputs(AnalysisState& state, const Project& project,
+                                     const ShowMessage& show) {
+    if (!SelectRange(state, project.plot, show) ||
+        !ReadVerificationInputs(state, VerificationFieldsOf(project), false, show))
+        return std::nullopt;
+    return RecordOf(state);
+}
+
+DesignFields DesignFieldsOf(const Project& project) {
+    return {Utf8(project.field("zeta")), Utf8(project.field("ft")), Utf8(project.field("R"))};
+}
+
+VerificationFields VerificationFieldsOf(const Project& project) {
+    const auto text = [&project](const char* key) { return Utf8(project.field(key)); };
+    return {text("C1"), text("R1"), text("R2"), text("Avo"),
+            text("fc"), text("C2"), text("f"),  text("N")};
+}
+
+} // namespace cli

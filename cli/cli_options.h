@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include "core/analysis_state.h"
+#include "core/numeric_text.h"
+#include "core/window_commands.h"
+#include "files/project_file.h"
+#include "plot/plot_data.h"
+
+// What the subcommands share: their options, how they read them into the texts of the main
+// window's fields, and how they answer. A subcommand works on the fields as the window starts
+// (or as --progetto leaves them); each option given replaces the text of its field and is
+// checked by the field's own rules when the window's command reads it.
+namespace cli {
+
+// Exit statuses.
+inline constexpr int kDone = 0;
+inline constexpr int kRefused = 1; // a value the window refuses, a file not read or written
+inline constexpr int kUsage = 2;   // an unknown option, a missing value, an unexpected argument
+
+// One option of a subcommand: its name without dashes, the name of its value ("" for a flag)
+// and its description in Italian; field is the key in "campi" of the field it fills, or null.
+struct OptionRow {
+    const char* name;
+    const char* valueName;
+    const char* description;
+    const char* field = nullptr;
+};
+
+// The option groups that subcommands share.
+extern const std::vector<OptionRow> kCircuitOptions; // --c1 --c2 --r1 --r2 --avo --fc
+extern const std::vector<OptionRow> kGridOptions;    // --decadi --da --a --n
+extern const OptionRow kProjectOption;               // --progetto
+extern const OptionRow kJsonOption;                  // --json
+extern const OptionRow kOutOption;                   // --out
+
+// A subcommand's command line: its options, its Italian help and its answers.
+class Invocation {
+public:
+    // name: the subcommand ("verifica"); synopsis: its arguments for the help line;
+    // summary: one paragraph of help; epilogue: what follows the options in the help (output,
+    // JSON keys, exit statuses).
+    Invocation(QString name, QString synopsis, QString summary, QString epilogue);
+
+    void addOptions(const std::vector<OptionRow>& options);
+    void addOption(const OptionRow& option);
+
+    // Parses arguments (the subcommand's name first). Returns the exit status when the
+    // command is to end now: 0 after printing the help, 2 after a usage error.
+    std::optional<int> parse(const QStringList& arguments);
+
+    bool isSet(const char* name) const;
+    QString value(const char* name) const;
+
+    // The window's fields: those of --progetto (missing keys empty) or the window's start
+    // texts, then every field option given. nullopt when the file was refused (the reason is
+    // printed, the status is kRefused) or a grid option is wrong (kUsage); see status().
+    std::optional<Project> fields();
+    int status() const { return m_status; }
+
+    // The Italian help text.
+    QString helpText() const;
+
+    // Prints "skfilter <name>: message" on standard error.
+    void message(const QString& text) const;
+    void message(const std::string& text) const { message(QString::fromStdString(text)); }
+    // A usage error: the message, a pointer to --help; returns kUsage.
+    int usageError(const QString& text) const;
+    // What the window's message functions call: every message goes to standard error.
+    ShowMessage messageFunction() const;
+
+private:
+    QString m_name;
+    QString m_synopsis;
+    QString m_summary;
+    QString m_epilogue;
+    std::vector<OptionRow> m_options;
+    QCommandLineParser m_parser;
+    int m_status = kDone;
+};
+
+// Writes text to standard output as it stands.
+void PrintOut(const QByteArray& bytes);
+
+// Writes contents to the file of --out, or to standard output without one. Returns the exit
+// status: kRefused, after its message, when the file could not be written.
+int WriteResult(const Invocation& invocation, const QByteArray& contents);
+
+// text as a JSON string.
+std::string JsonText(const std::string& text);
+
+// Stores the range of the plot choice as the window's plot commands do; refuses (with the
+// window's message, kRefused) a missing or impossible range. For a custom range DecadeCount
+// becomes the range's decades, as the custom-range plot sets it.
+bool SelectRange(AnalysisState& state, const PlotChoice& choice, const ShowMessage& show);
+
+// What a plot command of the window reads: the range of the plot choice, then the
+// verification inputs without f. The record of the plot they ask for, or nullopt after the
+// window's message.
+std::optional<PlotRecord> PlotInputs(AnalysisState& state, const Project& project,
+                                     const ShowMessage& show);
+
+// The texts of the project's fields as the window's commands read them.
+DesignFields DesignFieldsOf(const Project& project);
+VerificationFields VerificationFieldsOf(const Project& project);
+
+} // namespace cli

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// skfilter risposta: the curves of a plot as "Esporta dati…" writes them.
+#include <optional>
+#include <vector>
+
+#include "cli/cli_options.h"
+#include "cli/subcommands.h"
+#include "core/frequency_sweep.h"
+#include "plot/plot_data.h"
+
+namespace cli {
+
+int RunResponse(int argc, char* argv[]) {
+    Invocation invocation(
+        QStringLiteral("risposta"),
+        QStringLiteral("CIRCUITO (--decadi K | --da I --a J) [--n N] [--out FILE]\n"
+                       "                         [--progetto FILE.skf]"),
+        QStringLiteral("Scrive in CSV i campioni delle curve del grafico, come \"Esporta "
+                       "dati\u2026\" della\nfinestra del grafico. CIRCUITO sta per --c1 --c2 "
+                       "--r1 --r2 --avo --fc."),
+        QStringLiteral("Senza un'opzione vale il testo con cui la finestra si apre (Avo 200000, "
+                       "fc 3,\nN 1000). Senza --out il CSV va sullo standard output.\n"
+                       "\nUscita: una riga di intestazione, poi per ogni campione la frequenza in "
+                       "Hz,\n|Vo/Vi| e la fase in gradi, con il punto decimale e 17 cifre "
+                       "significative.\n"));
+    invocation.addOptions(kCircuitOptions);
+    invocation.addOptions(kGridOptions);
+    invocation.addOption(kOutOption);
+    invocation.addOption(kProjectOption);
+    if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
+        return *status;
+    const std::optional<Project> fields = invocation.fields();
+    if (!fields)
+        return invocation.status();
+
+    AnalysisState state;
+    const std::optional<PlotRecord> record =
+        PlotInputs(state, *fields, invocation.messageFunction());
+    if (!record)
+        return kRefused;
+    if (!HasSweepGrid(record->SampleCount)) {
+        invocation.message(QStringLiteral("con N minore di 1 il grafico non ha curve da scrivere"));
+        return kRefused;
+    }
+    const std::vector<PlotSample> samples = PlottedSamples(*record);
+    const std::string csv = SamplesCsv(SamplesWithinRange(samples, *record));
+    return WriteResult(invocation, QByteArray::fromStdString(csv));
+}
+
+} // namespace cli

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+// skfilter tempo: the figures of the window "Risposta nel tempo", and its curves as CSV.
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "cli/cli_options.h"
+#include "cli/subcommands.h"
+#include "core/time_response.h"
+#include "core/transfer_function.h"
+#include "core/window_commands.h"
+#include "files/whole_file.h"
+
+namespace cli {
+
+namespace {
+
+// Writes text to the file of the option, or says why it could not; true when written.
+bool WriteCsv(const Invocation& invocation, const char* option, const std::string& text) {
+    const QString path = invocation.value(option);
+    const QString reason = WriteWholeFile(path, QByteArray::fromStdString(text));
+    if (!reason.isEmpty()) {
+        invocation.message(WriteFailureMessage(path, reason));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int RunTime(int argc, char* argv[]) {
+    Invocation invocation(
+        QStringLiteral("tempo"),
+        QStringLiteral("--c1 C1 --c2 C2 --r1 R1 --r2 R2 [--avo A] [--fc FC] [--n N]\n"
+                       "                      [--progetto FILE.skf] [--json] [--csv FILE]"
+                       " [--csv-ritardo FILE]"),
+        QStringLiteral("Le grandezze del circuito nel tempo, come la finestra \"Risposta nel "
+                       "tempo\": f0, \u03B6, Q,\nil guadagno a 0 Hz, la ft reale, il picco, "
+                       "la risposta al gradino, il ritardo di gruppo\ne la fc minima "
+                       "dell'operazionale."),
+        QStringLiteral(
+            "I campi sono controllati come li controlla \"Calcola modulo e fase di Vo/Vi\".\n"
+            "\nUscita: una riga per grandezza, con l'unit\u00E0; \"n.d.\" dove non ha valore.\n"
+            "Con --json: {\"f0\", \"zeta\", \"q\", \"guadagno_dc\", \"ft\", \"picco_f\", "
+            "\"picco_db\",\n\"sovraelongazione\", \"t_picco\", \"t_salita\", "
+            "\"t_assestamento_2\", \"t_assestamento_1\",\n\"ritardo_dc\", \"fc_minima\"} in Hz, "
+            "secondi, dB e per cento; null dove non ha valore.\n"
+            "--csv scrive la risposta al gradino, --csv-ritardo il ritardo di gruppo da 1 Hz a "
+            "1 MHz\nin N passi.\n"));
+    invocation.addOptions(kCircuitOptions);
+    invocation.addOption({"n", "N", "numero di campioni N del ritardo di gruppo", "N"});
+    invocation.addOption(kProjectOption);
+    invocation.addOption(kJsonOption);
+    invocation.addOption({"csv", "FILE", "scrive la risposta al gradino in CSV"});
+    invocation.addOption({"csv-ritardo", "FILE", "scrive il ritardo di gruppo in CSV"});
+    if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
+        return *status;
+    const std::optional<Project> fields = invocation.fields();
+    if (!fields)
+        return invocation.status();
+
+    AnalysisState state;
+    if (!ReadVerificationInputs(state, VerificationFieldsOf(*fields), false,
+                                invocation.messageFunction()))
+        return kRefused;
+    const Circuit circuit = CircuitOf(state);
+    const TimeFigures figures = TimeFiguresOf(circuit);
+    if (invocation.isSet("csv") &&
+        !WriteCsv(invocation, "csv",
+                  StepCsv(StepSamples(circuit, StepSpanSeconds(figures),
+                                      StepSampleCount(circuit, StepSpanSeconds(figures))))))
+        return kRefused;
+    if (invocation.isSet("csv-ritardo")) {
+        std::vector<double> frequencies;
+        for (std::int32_t i = 0; state.SampleCount >= 1 && i <= state.SampleCount; ++i)
+            frequencies.push_back(std::pow(10.0, 6.0 * i / state.SampleCount));
+        if (!WriteCsv(invocation, "csv-ritardo", DelayCsv(DelaySamples(circuit, frequencies))))
+            return kRefused;
+    }
+    PrintOut(QByteArray::fromStdString(invocation.isSet("json") ? TimeFiguresJson(figures)
+                                                                : TimeFiguresText(figures)));
+    return kDone;
+}
+
+} // namespace cli

@@ -1,0 +1,919 @@
+// SPDX-License-Identifier: MIT
+#include "ui/analyses/tolerance_window.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "core/circuit_figures.h"
+#include "core/frequency_sweep.h"
+#include "ui/exports/plot_export.h"
+#include "ui/forms/context_menu_key.h"
+#include "ui/forms/controls.h"
+#include "ui/forms/locale.h"
+#include "ui/forms/message_box.h"
+#include "ui/forms/schematic.h"
+#include "ui/forms/screen_place.h"
+
+namespace {
+
+const QColor kWindowGrey(224, 224, 224);
+
+// A run this long shows its progress, ms.
+constexpr int kProgressDelayMs = 200;
+constexpr int kProgressTickMs = 50;
+constexpr std::size_t kHistogramBins = 40;
+
+// A number as the tables show it: six significant digits, the locale's decimal separator;
+// "n.d." without a value.
+QString Shown(double value, int digits = 6) {
+    if (!std::isfinite(value)) {
+        return QStringLiteral("n.d.");
+    }
+    QString text = QString::number(value, 'g', digits);
+    return text.replace(QLatin1Char('.'), QString::fromStdString(forms::DecimalSeparator()));
+}
+
+// A number with a fixed count of decimals, so that the noise of a difference quotient around 0
+// reads 0: "-0.5000", "0.0000".
+QString ShownFixed(double value, int decimals) {
+    if (!std::isfinite(value)) {
+        return QStringLiteral("n.d.");
+    }
+    QString text = QString::number(value, 'f', decimals);
+    if (text.startsWith(QLatin1Char('-')) && text.count(QLatin1Char('0')) == text.size() - 2) {
+        text.remove(0, 1); // no "-0.0000"
+    }
+    return text.replace(QLatin1Char('.'), QString::fromStdString(forms::DecimalSeparator()));
+}
+
+// A typed number: digits with a point, optionally in exponent form, nothing else.
+std::optional<double> TypedNumber(const QString& typed) {
+    const std::string text = typed.trimmed().toStdString();
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || ptr != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::uint64_t> TypedWholeNumber(const QString& typed) {
+    const std::string text = typed.trimmed().toStdString();
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+QTableWidget* MakeTable(QWidget* parent, const QString& name, const QStringList& columns,
+                        const QStringList& rows) {
+    auto* table =
+        new QTableWidget(static_cast<int>(rows.size()), static_cast<int>(columns.size()), parent);
+    table->setObjectName(name);
+    table->setHorizontalHeaderLabels(columns);
+    table->setVerticalHeaderLabels(rows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->setAlternatingRowColors(true);
+    return table;
+}
+
+void SetCell(QTableWidget* table, int row, int column, const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    table->setItem(row, column, item);
+}
+
+// A caption in front of the field it names: the field's name with "Caption" before it, and
+// the field as its buddy, so that its mnemonic moves the focus there.
+QLabel* FieldCaption(QWidget* parent, const QString& text, QWidget* field) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("Caption") + field->objectName());
+    label->setBuddy(field);
+    return label;
+}
+
+const QStringList kFigureRows = {QStringLiteral("f0 [Hz]"), QStringLiteral("\u03B6"),
+                                 QStringLiteral("ft [Hz]"), QStringLiteral("|Vo/Vi| max")};
+const QStringList kValueColumns = {QStringLiteral("R1"),  QStringLiteral("R2"),
+                                   QStringLiteral("C1"),  QStringLiteral("C2"),
+                                   QStringLiteral("Avo"), QStringLiteral("fc")};
+
+// The field names in the messages, in TolerancedValue order.
+const char* const kToleranceFieldNames[kTolerancedValueCount] = {"R1", "R2",  "C1",
+                                                                 "C2", "Avo", "fc"};
+
+} // namespace
+
+// The plot: the one renderer over the widget, the read-out on mouse moves over the plot box.
+class ToleranceWindow::PlotBox : public QWidget {
+public:
+    explicit PlotBox(ToleranceWindow* window)
+        : QWidget(window)
+        , m_window(window) {
+        setObjectName(QStringLiteral("TolerancePlot"));
+        setMouseTracking(true);
+        setMinimumSize(560, 330);
+        setFocusPolicy(Qt::StrongFocus);
+        setContextMenuPolicy(Qt::DefaultContextMenu);
+        setAccessibleName(QStringLiteral("Grafico dell'analisi di tolleranza"));
+    }
+
+    // Read-out x (0 .. 11000 over the plot box) of a position in the widget.
+    double readoutX(QPointF position) const {
+        const QRect box = TolerancePictureLayoutOf(size()).plotBox;
+        return 11000.0 * (position.x() - box.left()) / box.width();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        PaintTolerancePicture(painter, size(),
+                              m_window->m_picture ? &*m_window->m_picture : nullptr);
+        // The keyboard focus shows as a frame in the highlight colour in the margin around the
+        // picture, which the saved picture never has.
+        if (hasFocus()) {
+            constexpr int kWidth = 2;
+            QPen pen(palette().color(QPalette::Highlight), kWidth);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(
+                QRectF(rect()).adjusted(kWidth / 2.0, kWidth / 2.0, -kWidth / 2.0, -kWidth / 2.0));
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (TolerancePictureLayoutOf(size()).plotBox.contains(event->position().toPoint())) {
+            m_window->showReadout(readoutX(event->position()));
+        }
+    }
+    // Left and right move the read-out along the curves by a hundredth of the box, Home and End
+    // go to its edges, so that the read-out needs no mouse; the Menu key and Shift+F10 open the
+    // context menu at the middle of the box.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (forms::OpenContextMenuByKey(*this, *event,
+                                        TolerancePictureLayoutOf(size()).plotBox.center())) {
+            return;
+        }
+        constexpr double kStep = 100;
+        switch (event->key()) {
+        case Qt::Key_Left:
+            m_keyX = std::max(0.0, m_keyX - kStep);
+            break;
+        case Qt::Key_Right:
+            m_keyX = std::min(10000.0, m_keyX + kStep);
+            break;
+        case Qt::Key_Home:
+            m_keyX = 0;
+            break;
+        case Qt::Key_End:
+            m_keyX = 10000;
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        m_window->showReadout(m_keyX);
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        const std::unique_ptr<QMenu> menu = m_window->makeMenu();
+        menu->exec(event->globalPos());
+    }
+
+private:
+    ToleranceWindow* m_window;
+    double m_keyX = 5000; // read-out x of the keyboard's cursor
+};
+
+// A histogram of one figure over the runs, with the nominal value marked.
+class ToleranceWindow::HistogramBox : public QWidget {
+public:
+    HistogramBox(QWidget* parent, const QString& name, const QString& title)
+        : QWidget(parent)
+        , m_title(title) {
+        setObjectName(name);
+        setMinimumSize(300, 180);
+        setAccessibleName(title);
+    }
+
+    void setValues(const std::vector<double>* values, double nominal) {
+        m_histogram = values ? HistogramOf(*values, kHistogramBins) : Histogram{};
+        m_nominal = nominal;
+        update();
+    }
+    const Histogram& histogram() const { return m_histogram; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setPen(Qt::darkGray);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Bold));
+        painter.setPen(Qt::black);
+        painter.drawText(rect().adjusted(6, 4, -6, 0), Qt::AlignLeft | Qt::AlignTop, m_title);
+        const QRect area = rect().adjusted(10, 24, -10, -22);
+        std::size_t largest = 0;
+        for (const std::size_t count : m_histogram.counts) {
+            largest = std::max(largest, count);
+        }
+        if (largest == 0 || area.width() < 10) {
+            return;
+        }
+        const double bins = static_cast<double>(m_histogram.counts.size());
+        for (std::size_t bin = 0; bin < m_histogram.counts.size(); ++bin) {
+            const double height = static_cast<double>(m_histogram.counts[bin]) /
+                                  static_cast<double>(largest) * area.height();
+            const QRectF bar(area.left() + static_cast<double>(bin) / bins * area.width(),
+                             area.bottom() - height, area.width() / bins, height);
+            painter.fillRect(bar, kMonteCarloColour);
+            painter.setPen(Qt::white);
+            painter.drawRect(bar);
+        }
+        painter.setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Regular));
+        painter.setPen(Qt::black);
+        const QRect captions(area.left(), area.bottom() + 3, area.width(), 16);
+        painter.drawText(captions, Qt::AlignLeft | Qt::AlignTop, Shown(m_histogram.low));
+        painter.drawText(captions, Qt::AlignRight | Qt::AlignTop, Shown(m_histogram.high));
+        const double span = m_histogram.high - m_histogram.low;
+        if (std::isfinite(m_nominal) && span > 0) {
+            const double x = area.left() + (m_nominal - m_histogram.low) / span * area.width();
+            painter.setPen(QPen(Qt::black, 2));
+            painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+            painter.drawText(QRectF(x - 60, area.bottom() + 3, 120, 16), Qt::AlignHCenter,
+                             QStringLiteral("nominale"));
+        }
+    }
+
+private:
+    QString m_title;
+    Histogram m_histogram;
+    double m_nominal = 0;
+};
+
+ToleranceWindow::ToleranceWindow(const PlotRecord& record, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_record(record)
+    , m_grid(ToleranceGridOf(record))
+    , m_nominalFigures(FiguresOf(record.circuit, m_grid))
+    , m_show(forms::MessageBoxFunction(this))
+    , m_saveDialog(StandardSaveFileDialog()) {
+    setObjectName(QStringLiteral("ToleranceWindow"));
+    setWindowTitle(QStringLiteral("Analisi di tolleranza"));
+    setWindowIcon(forms::ProgramIcon());
+    forms::PinPalette(this, kWindowGrey);
+    setAutoFillBackground(true);
+    buildLayout();
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(kProgressTickMs);
+    connect(m_progressTimer, &QTimer::timeout, this, &ToleranceWindow::updateProgress);
+}
+
+ToleranceWindow::~ToleranceWindow() {
+    if (m_thread != nullptr) {
+        m_cancelled->store(true);
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+void ToleranceWindow::buildLayout() {
+    const QFont font = forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Bold);
+    setFont(font);
+    auto* root = new QHBoxLayout(this);
+
+    // Left: the circuit, the settings and the commands.
+    auto* left = new QVBoxLayout;
+    root->addLayout(left);
+    const Circuit& c = m_record.circuit;
+    auto* circuit = new QLabel(
+        QStringLiteral("C1 = %1 nF   C2 = %2 nF\nR1 = %3 kohm   R2 = %4 kohm\nAvo = %5   fc = %6 "
+                       "MHz\n%7 Hz - %8 Hz, N = %9")
+            .arg(Shown(c.C1 * 1e9), Shown(c.C2 * 1e9), Shown(c.R1 / 1000), Shown(c.R2 / 1000),
+                 Shown(c.Avo), Shown(c.Fc / 1e6), Shown(RangeStartHz(m_record)),
+                 Shown(RangeStopHz(m_record)))
+            .arg(m_record.SampleCount),
+        this);
+    circuit->setObjectName(QStringLiteral("CircuitSummary"));
+    left->addWidget(circuit);
+
+    auto* tolerances = new QGroupBox(QStringLiteral("Tolleranze [%]"), this);
+    tolerances->setObjectName(QStringLiteral("ToleranceGroup"));
+    auto* toleranceForm = new QFormLayout(tolerances);
+    const char* const names[kTolerancedValueCount] = {"TolR1", "TolR2",  "TolC1",
+                                                      "TolC2", "TolAvo", "TolFc"};
+    const char* const defaults[kTolerancedValueCount] = {"1", "1", "5", "5", "0", "0"};
+    const char* const captions[kTolerancedValueCount] = {"R&1", "R&2", "C1", "C2", "Avo", "fc"};
+    for (std::size_t value = 0; value < kTolerancedValueCount; ++value) {
+        m_tolerances[value] =
+            forms::MakeTextBox(tolerances, QString::fromLatin1(names[value]), {0, 0, 1200, 285},
+                               QString::fromLatin1(defaults[value]));
+        m_tolerances[value]->setMinimumWidth(90);
+        m_tolerances[value]->setAccessibleName(
+            QStringLiteral("Tolleranza di %1 in per cento").arg(kToleranceFieldNames[value]));
+        toleranceForm->addRow(
+            FieldCaption(tolerances, QString::fromLatin1(captions[value]), m_tolerances[value]),
+            m_tolerances[value]);
+    }
+    left->addWidget(tolerances);
+
+    auto* runsGroup = new QGroupBox(QStringLiteral("Monte Carlo"), this);
+    runsGroup->setObjectName(QStringLiteral("MonteCarloGroup"));
+    auto* runsForm = new QFormLayout(runsGroup);
+    m_distribution = new QComboBox(runsGroup);
+    m_distribution->setObjectName(QStringLiteral("Distribution"));
+    m_distribution->addItems(
+        {QStringLiteral("uniforme (\u00B1 tol)"), QStringLiteral("gaussiana (\u03C3 = tol/3)")});
+    m_runs = forms::MakeTextBox(runsGroup, QStringLiteral("Runs"), {0, 0, 1200, 285},
+                                QStringLiteral("1000"));
+    m_seed = forms::MakeTextBox(runsGroup, QStringLiteral("Seed"), {0, 0, 1200, 285},
+                                QStringLiteral("1"));
+    runsForm->addRow(FieldCaption(runsGroup, QStringLiteral("&Distribuzione"), m_distribution),
+                     m_distribution);
+    runsForm->addRow(FieldCaption(runsGroup, QStringLiteral("&Prove"), m_runs), m_runs);
+    runsForm->addRow(FieldCaption(runsGroup, QStringLiteral("S&eme"), m_seed), m_seed);
+    left->addWidget(runsGroup);
+
+    auto* yieldGroup = new QGroupBox(QStringLiteral("Resa"), this);
+    yieldGroup->setObjectName(QStringLiteral("YieldGroup"));
+    auto* yieldForm = new QFormLayout(yieldGroup);
+    m_targetFt = forms::MakeTextBox(yieldGroup, QStringLiteral("TargetFt"), {0, 0, 1200, 285}, {});
+    m_targetFt->setPlaceholderText(
+        QStringLiteral("nominale: %1").arg(Shown(m_nominalFigures.values[2])));
+    m_ftTolerance = forms::MakeTextBox(yieldGroup, QStringLiteral("FtTolerance"), {0, 0, 1200, 285},
+                                       QStringLiteral("5"));
+    m_targetDamping =
+        forms::MakeTextBox(yieldGroup, QStringLiteral("TargetZeta"), {0, 0, 1200, 285}, {});
+    m_targetDamping->setPlaceholderText(
+        QStringLiteral("nominale: %1").arg(Shown(m_nominalFigures.values[1])));
+    m_dampingTolerance = forms::MakeTextBox(yieldGroup, QStringLiteral("ZetaTolerance"),
+                                            {0, 0, 1200, 285}, QStringLiteral("10"));
+    yieldForm->addRow(FieldCaption(yieldGroup, QStringLiteral("ft obiettivo [Hz]"), m_targetFt),
+                      m_targetFt);
+    yieldForm->addRow(FieldCaption(yieldGroup, QStringLiteral("ft \u00B1 [%]"), m_ftTolerance),
+                      m_ftTolerance);
+    yieldForm->addRow(FieldCaption(yieldGroup, QStringLiteral("\u03B6 obiettivo"), m_targetDamping),
+                      m_targetDamping);
+    yieldForm->addRow(
+        FieldCaption(yieldGroup, QStringLiteral("\u03B6 \u00B1 [%]"), m_dampingTolerance),
+        m_dampingTolerance);
+    left->addWidget(yieldGroup);
+
+    auto* commands = new QHBoxLayout;
+    m_calculate = new QPushButton(QStringLiteral("&Calcola"), this);
+    m_calculate->setObjectName(QStringLiteral("Calculate"));
+    m_calculate->setDefault(true);
+    auto* close = new QPushButton(QStringLiteral("C&hiudi"), this);
+    close->setObjectName(QStringLiteral("Close"));
+    commands->addWidget(m_calculate);
+    commands->addWidget(close);
+    left->addLayout(commands);
+    connect(m_calculate, &QPushButton::clicked, this, &ToleranceWindow::calculate);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    // Escape stops a run, and closes the window when nothing runs.
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (running()) {
+            cancel();
+        } else {
+            QWidget::close();
+        }
+    });
+
+    auto* progressRow = new QHBoxLayout;
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("Progress"));
+    m_progress->setRange(0, 1000);
+    m_progress->setTextVisible(false);
+    m_cancel = new QPushButton(QStringLiteral("&Annulla"), this);
+    m_cancel->setObjectName(QStringLiteral("Cancel"));
+    progressRow->addWidget(m_progress);
+    progressRow->addWidget(m_cancel);
+    left->addLayout(progressRow);
+    m_progress->hide();
+    m_cancel->hide();
+    connect(m_cancel, &QPushButton::clicked, this, &ToleranceWindow::cancel);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("Status"));
+    m_status->setWordWrap(true);
+    left->addWidget(m_status);
+    left->addStretch(1);
+
+    // Right: the plot with its read-out, then the tables.
+    auto* right = new QVBoxLayout;
+    root->addLayout(right, 1);
+    auto* options = new QHBoxLayout;
+    m_modulusOption = new QRadioButton(QStringLiteral("&Modulo |Vo/Vi|"), this);
+    m_modulusOption->setObjectName(QStringLiteral("ModulusOption"));
+    m_modulusOption->setChecked(true);
+    m_phaseOption = new QRadioButton(QStringLiteral("&Fase [\u00B0]"), this);
+    m_phaseOption->setObjectName(QStringLiteral("PhaseOption"));
+    options->addWidget(m_modulusOption);
+    options->addWidget(m_phaseOption);
+    options->addStretch(1);
+    right->addLayout(options);
+    connect(m_modulusOption, &QRadioButton::toggled, this, &ToleranceWindow::redrawPlot);
+
+    m_warning = new QLabel(this);
+    m_warning->setObjectName(QStringLiteral("LowDampingWarning"));
+    m_warning->setWordWrap(true);
+    QPalette warningPalette = m_warning->palette();
+    warningPalette.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    m_warning->setPalette(warningPalette);
+    m_warning->hide();
+    right->addWidget(m_warning);
+
+    m_plotBox = new PlotBox(this);
+    right->addWidget(m_plotBox, 1);
+
+    auto* readout = new QHBoxLayout;
+    const char* const readoutNames[6] = {"ReadoutFrequency", "ReadoutNominal",
+                                         "ReadoutMcLow",     "ReadoutMcHigh",
+                                         "ReadoutCornerLow", "ReadoutCornerHigh"};
+    const QString readoutCaptions[6] = {QStringLiteral("f [Hz]"),     QStringLiteral("nominale"),
+                                        QStringLiteral("min MC"),     QStringLiteral("max MC"),
+                                        QStringLiteral("min angoli"), QStringLiteral("max angoli")};
+    for (int k = 0; k < 6; ++k) {
+        m_readout[k] = new QLabel(this);
+        m_readout[k]->setObjectName(QString::fromLatin1(readoutNames[k]));
+        QLabel* caption = FieldCaption(this, readoutCaptions[k], m_readout[k]);
+        m_readout[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_readout[k]->setFrameShape(QFrame::Box);
+        m_readout[k]->setMinimumWidth(72);
+        m_readout[k]->setAutoFillBackground(true);
+        QPalette palette = m_readout[k]->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        m_readout[k]->setPalette(palette);
+        m_readout[k]->setAccessibleName(readoutCaptions[k]);
+        readout->addWidget(caption);
+        readout->addWidget(m_readout[k]);
+    }
+    readout->addStretch(1);
+    right->addLayout(readout);
+
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("ResultTabs"));
+    m_statistics =
+        MakeTable(tabs, QStringLiteral("StatisticsTable"),
+                  {QStringLiteral("nominale"), QStringLiteral("min"), QStringLiteral("max"),
+                   QStringLiteral("media"), QStringLiteral("\u03C3"),
+                   Shown(0.135) + QStringLiteral(" %"), Shown(99.865) + QStringLiteral(" %"),
+                   QStringLiteral("min angoli"), QStringLiteral("max angoli")},
+                  kFigureRows);
+    m_corners =
+        MakeTable(tabs, QStringLiteral("CornersTable"),
+                  {QStringLiteral("R1 [kohm]"), QStringLiteral("R2 [kohm]"),
+                   QStringLiteral("C1 [nF]"), QStringLiteral("C2 [nF]"), QStringLiteral("Avo"),
+                   QStringLiteral("fc [MHz]"), QStringLiteral("f0 [Hz]"), QStringLiteral("\u03B6"),
+                   QStringLiteral("ft [Hz]"), QStringLiteral("|Vo/Vi| max")},
+                  {});
+    m_sensitivities =
+        MakeTable(tabs, QStringLiteral("SensitivitiesTable"), kValueColumns,
+                  {QStringLiteral("f0"), QStringLiteral("\u03B6"), QStringLiteral("ft")});
+    m_yield = MakeTable(tabs, QStringLiteral("YieldTable"), {QStringLiteral("valore")},
+                        {QStringLiteral("resa"), QStringLiteral("IC 95 % (Wilson), da"),
+                         QStringLiteral("IC 95 % (Wilson), a"), QStringLiteral("ft obiettivo [Hz]"),
+                         QStringLiteral("ft \u00B1 [%]"), QStringLiteral("\u03B6 obiettivo"),
+                         QStringLiteral("\u03B6 \u00B1 [%]"), QStringLiteral("prove")});
+    auto* histograms = new QWidget(tabs);
+    histograms->setObjectName(QStringLiteral("Histograms"));
+    auto* histogramRow = new QHBoxLayout(histograms);
+    m_ftHistogram =
+        new HistogramBox(histograms, QStringLiteral("FtHistogram"), QStringLiteral("ft [Hz]"));
+    m_dampingHistogram =
+        new HistogramBox(histograms, QStringLiteral("ZetaHistogram"), QStringLiteral("\u03B6"));
+    histogramRow->addWidget(m_ftHistogram);
+    histogramRow->addWidget(m_dampingHistogram);
+    tabs->addTab(m_statistics, QStringLiteral("Statistiche"));
+    tabs->addTab(m_corners, QStringLiteral("Angoli"));
+    tabs->addTab(m_sensitivities, QStringLiteral("Sensibilit\u00E0 \u2202ln y/\u2202ln x"));
+    tabs->addTab(m_yield, QStringLiteral("Resa"));
+    tabs->addTab(histograms, QStringLiteral("Istogrammi"));
+    tabs->setMinimumHeight(230);
+    right->addWidget(tabs);
+}
+
+void ToleranceWindow::setMessageFunction(ShowMessage show) {
+    m_show = std::move(show);
+}
+
+void ToleranceWindow::setSaveFileDialog(SaveFileDialog dialog) {
+    m_saveDialog = std::move(dialog);
+}
+
+std::optional<ToleranceSettings> ToleranceWindow::readSettings() {
+    ToleranceSettings settings;
+    const auto refuse = [this](QLineEdit* box, const QString& message) {
+        m_show(message.toStdString());
+        box->setFocus();
+        box->selectAll();
+        return std::nullopt;
+    };
+    for (std::size_t value = 0; value < kTolerancedValueCount; ++value) {
+        const std::optional<double> tolerance = TypedNumber(m_tolerances[value]->text());
+        if (!tolerance || *tolerance < 0 || *tolerance > 30) {
+            m_show(QStringLiteral("Tolleranza di %1 non valida: scrivi un numero da 0 a 30 (per "
+                                  "cento), con il punto come separatore decimale.")
+                       .arg(kToleranceFieldNames[value])
+                       .toStdString());
+            m_tolerances[value]->setFocus();
+            m_tolerances[value]->selectAll();
+            return std::nullopt;
+        }
+        settings.tolerancePercent[value] = *tolerance;
+    }
+    settings.distribution = m_distribution->currentIndex() == 1 ? ToleranceDistribution::Gaussian
+                                                                : ToleranceDistribution::Uniform;
+    const std::optional<std::uint64_t> runs = TypedWholeNumber(m_runs->text());
+    if (!runs || *runs < static_cast<std::uint64_t>(kMinToleranceRuns) ||
+        *runs > static_cast<std::uint64_t>(kMaxToleranceRuns)) {
+        return refuse(m_runs, QStringLiteral("Numero di prove non valido: scrivi un numero intero "
+                                             "da 1 a 1000000."));
+    }
+    settings.runs = static_cast<std::int64_t>(*runs);
+    const std::optional<std::uint64_t> seed = TypedWholeNumber(m_seed->text());
+    if (!seed) {
+        return refuse(m_seed, QStringLiteral("Seme non valido: scrivi un numero intero da 0 a "
+                                             "18446744073709551615."));
+    }
+    settings.seed = *seed;
+    if (!m_targetFt->text().trimmed().isEmpty()) {
+        const std::optional<double> target = TypedNumber(m_targetFt->text());
+        if (!target || !(*target > 0)) {
+            return refuse(m_targetFt, QStringLiteral("ft obiettivo non valida: scrivi una "
+                                                     "frequenza in Hz maggiore di 0, o lascia il "
+                                                     "campo vuoto per la ft nominale."));
+        }
+        settings.targetFtHz = *target;
+    }
+    const std::optional<double> ftTolerance = TypedNumber(m_ftTolerance->text());
+    if (!ftTolerance || *ftTolerance < 0) {
+        return refuse(m_ftTolerance, QStringLiteral("Tolleranza di ft per la resa non valida: "
+                                                    "scrivi un numero di 0 o pi\u00F9 (per "
+                                                    "cento)."));
+    }
+    settings.ftTolerancePercent = *ftTolerance;
+    if (!m_targetDamping->text().trimmed().isEmpty()) {
+        const std::optional<double> target = TypedNumber(m_targetDamping->text());
+        if (!target || !(*target > 0)) {
+            return refuse(m_targetDamping,
+                          QStringLiteral("\u03B6 obiettivo non valido: scrivi un numero maggiore "
+                                         "di 0, o lascia il campo vuoto per lo \u03B6 nominale."));
+        }
+        settings.targetDamping = *target;
+    }
+    const std::optional<double> dampingTolerance = TypedNumber(m_dampingTolerance->text());
+    if (!dampingTolerance || *dampingTolerance < 0) {
+        return refuse(m_dampingTolerance, QStringLiteral("Tolleranza di \u03B6 per la resa non "
+                                                         "valida: scrivi un numero di 0 o "
+                                                         "pi\u00F9 (per cento)."));
+    }
+    settings.dampingTolerancePercent = *dampingTolerance;
+    return settings;
+}
+
+bool ToleranceWindow::calculate() {
+    if (m_thread != nullptr) {
+        return false;
+    }
+    const std::optional<ToleranceSettings> settings = readSettings();
+    if (!settings) {
+        return false;
+    }
+    start(*settings);
+    return true;
+}
+
+void ToleranceWindow::start(const ToleranceSettings& settings) {
+    m_cancelled = std::make_shared<std::atomic<bool>>(false);
+    m_done = std::make_shared<std::atomic<std::int64_t>>(0);
+    m_total = settings.runs;
+    auto output = std::make_shared<std::optional<ToleranceResult>>();
+    const Circuit circuit = m_record.circuit;
+    const ToleranceGrid grid = m_grid;
+    m_thread =
+        QThread::create([output, circuit, settings, grid, cancelled = m_cancelled, done = m_done] {
+            *output = AnalyseTolerance(circuit, settings, grid,
+                                       [&cancelled, &done](std::int64_t finished, std::int64_t) {
+                                           done->store(finished);
+                                           return !cancelled->load();
+                                       });
+        });
+    m_thread->setObjectName(QStringLiteral("ToleranceWorker"));
+    connect(m_thread, &QThread::finished, this, [this, output] {
+        m_thread->deleteLater();
+        m_thread = nullptr;
+        finish(std::move(*output));
+    });
+    m_calculate->setEnabled(false);
+    m_status->setText(QStringLiteral("Calcolo in corso\u2026"));
+    m_clock.start();
+    m_progress->setValue(0);
+    m_progressTimer->start();
+    m_thread->start();
+}
+
+void ToleranceWindow::updateProgress() {
+    if (m_thread == nullptr || m_clock.elapsed() < kProgressDelayMs) {
+        return;
+    }
+    if (!m_progress->isVisible()) {
+        m_progress->show();
+        m_cancel->show();
+    }
+    const double share =
+        m_total > 0 ? static_cast<double>(m_done->load()) / static_cast<double>(m_total) : 0;
+    m_progress->setValue(static_cast<int>(std::lround(share * 1000)));
+}
+
+void ToleranceWindow::cancel() {
+    if (m_cancelled) {
+        m_cancelled->store(true);
+    }
+}
+
+void ToleranceWindow::finish(std::optional<ToleranceResult> result) {
+    m_progressTimer->stop();
+    // The focus leaves "Annulla" for "Calcola" when the button goes.
+    const bool hadFocus = m_cancel->hasFocus();
+    m_progress->hide();
+    m_cancel->hide();
+    m_calculate->setEnabled(true);
+    if (hadFocus) {
+        m_calculate->setFocus();
+    }
+    const bool complete = result.has_value();
+    if (complete) {
+        m_result = std::move(result);
+        m_status->setText(QStringLiteral("%1 prove calcolate in %2 s.")
+                              .arg(m_result->settings.runs)
+                              .arg(Shown(static_cast<double>(m_clock.elapsed()) / 1000, 3)));
+        showResult();
+    } else {
+        m_status->setText(QStringLiteral("Analisi annullata: i risultati mostrati sono quelli "
+                                         "dell'analisi precedente."));
+        if (!m_result) {
+            m_status->setText(QStringLiteral("Analisi annullata."));
+        }
+    }
+    emit analysisFinished(complete);
+}
+
+void ToleranceWindow::showResult() {
+    m_warning->setVisible(m_result->lowDamping);
+    // The threshold in the window's decimal separator, as every other number here.
+    m_warning->setText(
+        QStringLiteral(
+            "Attenzione: con \u03B6 < %1 (nel circuito nominale o in un angolo) il modulo ha un "
+            "picco, e gli estremi del picco possono cadere all'interno della regione delle "
+            "tolleranze invece che negli angoli: l'inviluppo del caso peggiore pu\u00F2 non "
+            "contenere tutte le prove.")
+            .arg(Shown(0.707, 3)));
+    redrawPlot();
+    fillTables();
+}
+
+void ToleranceWindow::redrawPlot() {
+    if (m_result) {
+        m_picture = TolerancePictureOf(*m_result, m_record,
+                                       m_phaseOption->isChecked() ? ReadoutMode::Phase
+                                                                  : ReadoutMode::Modulus,
+                                       forms::DecimalSeparator());
+    }
+    // The read-out belongs to the quantity it was read on.
+    for (QLabel* label : m_readout) {
+        label->clear();
+    }
+    m_plotBox->setToolTip({});
+    m_plotBox->update();
+}
+
+void ToleranceWindow::showReadout(double x) {
+    if (!m_result) {
+        return;
+    }
+    const ToleranceReadoutTexts texts = ToleranceReadout(
+        *m_result, m_record, m_phaseOption->isChecked() ? ReadoutMode::Phase : ReadoutMode::Modulus,
+        x, forms::DecimalSeparator());
+    const std::string* values[6] = {&texts.frequency,      &texts.nominal,   &texts.monteCarloLow,
+                                    &texts.monteCarloHigh, &texts.cornerLow, &texts.cornerHigh};
+    for (int k = 0; k < 6; ++k) {
+        m_readout[k]->setText(QString::fromStdString(*values[k]));
+    }
+    m_plotBox->setToolTip(QStringLiteral("f= %1 ; nominale %2 ; MC %3 .. %4 ; angoli %5 .. %6")
+                              .arg(m_readout[0]->text(), m_readout[1]->text(), m_readout[2]->text(),
+                                   m_readout[3]->text(), m_readout[4]->text(),
+                                   m_readout[5]->text()));
+}
+
+void ToleranceWindow::fillTables() {
+    const ToleranceResult& r = *m_result;
+    for (int f = 0; f < static_cast<int>(kToleranceFigureCount); ++f) {
+        const FigureStatistics& s = r.statistics[static_cast<std::size_t>(f)];
+        const double cells[] = {s.nominal,        s.minimum,           s.maximum,
+                                s.mean,           s.standardDeviation, s.lowPercentile,
+                                s.highPercentile, s.cornerMinimum,     s.cornerMaximum};
+        for (int k = 0; k < static_cast<int>(std::size(cells)); ++k) {
+            SetCell(m_statistics, f, k, Shown(cells[k]));
+        }
+    }
+    m_corners->setRowCount(static_cast<int>(r.corners.size()));
+    QStringList cornerRows;
+    for (int row = 0; row < static_cast<int>(r.corners.size()); ++row) {
+        const ToleranceCorner& corner = r.corners[static_cast<std::size_t>(row)];
+        const Circuit& c = corner.circuit;
+        const double cells[] = {c.R1 / 1000,
+                                c.R2 / 1000,
+                                c.C1 * 1e9,
+                                c.C2 * 1e9,
+                                c.Avo,
+                                c.Fc / 1e6,
+                                corner.figures.values[0],
+                                corner.figures.values[1],
+                                corner.figures.values[2],
+                                corner.figures.values[3]};
+        for (int k = 0; k < static_cast<int>(std::size(cells)); ++k) {
+            SetCell(m_corners, row, k, Shown(cells[k]));
+        }
+        cornerRows << QString::number(row + 1);
+    }
+    m_corners->setVerticalHeaderLabels(cornerRows);
+    for (int f = 0; f < 3; ++f) {
+        for (int value = 0; value < static_cast<int>(kTolerancedValueCount); ++value) {
+            SetCell(
+                m_sensitivities, f, value,
+                ShownFixed(
+                    r.sensitivities[static_cast<std::size_t>(f)][static_cast<std::size_t>(value)],
+                    4));
+        }
+    }
+    const QString percent = QStringLiteral(" %");
+    SetCell(m_yield, 0, 0, Shown(r.yield * 100, 4) + percent);
+    SetCell(m_yield, 1, 0, Shown(r.yieldLow * 100, 4) + percent);
+    SetCell(m_yield, 2, 0, Shown(r.yieldHigh * 100, 4) + percent);
+    SetCell(m_yield, 3, 0, Shown(r.settings.targetFtHz));
+    SetCell(m_yield, 4, 0, Shown(r.settings.ftTolerancePercent));
+    SetCell(m_yield, 5, 0, Shown(r.settings.targetDamping));
+    SetCell(m_yield, 6, 0, Shown(r.settings.dampingTolerancePercent));
+    SetCell(m_yield, 7, 0, QString::number(r.settings.runs));
+    m_ftHistogram->setValues(&r.runFigures[2], r.nominalFigures.values[2]);
+    m_dampingHistogram->setValues(&r.runFigures[1], r.nominalFigures.values[1]);
+}
+
+std::unique_ptr<QMenu> ToleranceWindow::makeMenu() {
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(QStringLiteral("ToleranceMenu"));
+    const auto add = [this, &menu](const char* name, const QString& text,
+                                   void (ToleranceWindow::*entry)()) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setEnabled(m_result.has_value());
+        connect(action, &QAction::triggered, this, entry);
+    };
+    add("CopyImage", QStringLiteral("Copia immagine"), &ToleranceWindow::copyImage);
+    add("SaveImage", QStringLiteral("Salva immagine\u2026"), &ToleranceWindow::saveImage);
+    add("ExportEnvelope", QStringLiteral("Esporta inviluppo\u2026"),
+        &ToleranceWindow::exportEnvelope);
+    add("ExportRuns", QStringLiteral("Esporta prove\u2026"), &ToleranceWindow::exportRuns);
+    return menu;
+}
+
+void ToleranceWindow::copyImage() {
+    if (!m_result) {
+        return;
+    }
+    QGuiApplication::clipboard()->setImage(TolerancePictureImage(
+        m_picture ? &*m_picture : nullptr, m_plotBox->size(), m_plotBox->devicePixelRatioF()));
+}
+
+void ToleranceWindow::saveImage() {
+    if (!m_result) {
+        return;
+    }
+    const QString path = m_saveDialog(
+        this, {QStringLiteral("Salva immagine"),
+               QStringLiteral("tolleranza.png"),
+               {QStringLiteral("Immagine PNG (*.png)"), QStringLiteral("Immagine SVG (*.svg)")}});
+    if (path.isEmpty()) {
+        return;
+    }
+    const TolerancePicture* picture = m_picture ? &*m_picture : nullptr;
+    if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+        writeFile(path, TolerancePictureSvg(picture, m_plotBox->size()));
+    } else {
+        writeFile(path, PngOf(TolerancePictureImage(picture, m_plotBox->size(),
+                                                    m_plotBox->devicePixelRatioF())));
+    }
+}
+
+void ToleranceWindow::exportEnvelope() {
+    if (!m_result) {
+        return;
+    }
+    const QString path = m_saveDialog(this, {QStringLiteral("Esporta inviluppo"),
+                                             QStringLiteral("inviluppo.csv"),
+                                             {QStringLiteral("File CSV (*.csv)")}});
+    if (path.isEmpty()) {
+        return;
+    }
+    const std::string csv = ToleranceEnvelopeCsv(*m_result);
+    writeFile(path, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
+}
+
+void ToleranceWindow::exportRuns() {
+    if (!m_result) {
+        return;
+    }
+    const QString path = m_saveDialog(this, {QStringLiteral("Esporta prove"),
+                                             QStringLiteral("prove.csv"),
+                                             {QStringLiteral("File CSV (*.csv)")}});
+    if (path.isEmpty()) {
+        return;
+    }
+    const std::string csv = ToleranceRunsCsv(*m_result);
+    writeFile(path, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
+}
+
+void ToleranceWindow::writeFile(const QString& path, const QByteArray& contents) {
+    const QString reason = WriteWholeFile(path, contents);
+    if (!reason.isEmpty()) {
+        m_show(WriteFailureMessage(path, reason).toStdString());
+    }
+}
+
+void ToleranceWindow::closeEvent(QCloseEvent* event) {
+    cancel();
+    QWidget::closeEvent(event);
+}
+
+ToleranceWindow* OpenToleranceWindow(const PlotRecord& record, const ShowMessage& show) {
+    if (!HasFigures(record.circuit)) {
+        show(kToleranceNeedsPositiveValues);
+        return nullptr;
+    }
+    if (!HasSweepGrid(record.SampleCount) || record.DecadeCount < 1 ||
+        record.DecadeCount > kSweepDecades) {
+        show(kToleranceNeedsGrid);
+        return nullptr;
+    }
+    auto* window = new ToleranceWindow(record);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    // Room for the plot: 1200 x 800 where the screen has it.
+    QSize size = window->sizeHint().expandedTo(QSize(1200, 800));
+    if (const QScreen* screen = window->screen()) {
+        size = size.boundedTo(screen->availableSize()).expandedTo(window->minimumSizeHint());
+    }
+    window->resize(size);
+    // Where the system places it partly off the screen, it moves in, as the other windows do.
+    forms::KeepOnScreen(window);
+    window->show();
+    window->calculate();
+    return window;
+}
+
+bool CanAnalyseTolerance(const PlotMenuContext& context) {
+    return context.plot.has_value() && context.curveDrawn;
+}
+
+void OpenToleranceAnalysis(const PlotMenuContext& context) {
+    if (CanAnalyseTolerance(context)) {
+        OpenToleranceWindow(*context.plot, context.show);
+    }
+}

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include "core/numeric_text.h"
+#include "core/tolerance.h"
+#include "plot/plot_data.h"
+#include "ui/analyses/tolerance_picture.h"
+#include "ui/exports/save_file_dialog.h"
+#include "ui/plots/plot_menu.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QThread;
+class QTimer;
+
+// "Analisi di tolleranza": how far the figures of the built circuit can land from the design.
+// For the circuit, range and N of a plot (or of the verification's sweep) it takes the
+// tolerance of each part, the spread, the number of runs, the seed and the yield targets, and
+// shows the nominal curve with the Monte Carlo and worst-case envelopes (modulus or phase, with
+// a read-out under the cursor), the statistics, the corners, the sensitivities, the yield and
+// the histograms of ft and of the damping.
+//
+// "Calcola" checks every field in order and names the first bad one in a message, and nothing
+// runs; otherwise the analysis runs on a worker thread. A run that lasts longer than 0.2 s shows
+// a progress bar with "Annulla"; the results are shown only when the run is complete, and a
+// cancelled run leaves the window as it was. The plot's context menu copies the picture or saves
+// it (PNG or SVG), and saves the envelope and the runs (CSV), each file whole or not at all.
+class ToleranceWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // record: the circuit (ohm, farad, Hz), N and range of the plot. The analysis of the
+    // default settings starts at once.
+    explicit ToleranceWindow(const PlotRecord& record, QWidget* parent = nullptr);
+    ~ToleranceWindow() override;
+
+    const PlotRecord& record() const { return m_record; }
+    // The last complete analysis, or null before the first one.
+    const ToleranceResult* result() const { return m_result ? &*m_result : nullptr; }
+    bool running() const { return m_thread != nullptr; }
+
+    // Replace the modal message box and the file dialog, so that a test can answer both.
+    void setMessageFunction(ShowMessage show);
+    void setSaveFileDialog(SaveFileDialog dialog);
+
+    // "Calcola": checks the fields and starts the analysis; false when a field was refused.
+    bool calculate();
+    // "Annulla": stops the running analysis; the window keeps what it showed before it.
+    void cancel();
+
+    // The read-out for the cursor at read-out x (0 to 11000 over the plot box).
+    void showReadout(double x);
+
+    // The plot's context menu, built afresh, and its entries.
+    std::unique_ptr<QMenu> makeMenu();
+    void copyImage();      // "Copia immagine"
+    void saveImage();      // "Salva immagine…"
+    void exportEnvelope(); // "Esporta inviluppo…"
+    void exportRuns();     // "Esporta prove…"
+
+signals:
+    // A run came to an end: complete (its results are shown) or cancelled.
+    void analysisFinished(bool complete);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class PlotBox;
+    class HistogramBox;
+
+    void buildLayout();
+    // The settings of the fields, or nothing after the message naming the first bad one.
+    std::optional<ToleranceSettings> readSettings();
+    void start(const ToleranceSettings& settings);
+    void finish(std::optional<ToleranceResult> result);
+    void updateProgress();
+    void showResult();
+    void redrawPlot();
+    void fillTables();
+    void writeFile(const QString& path, const QByteArray& contents);
+
+    PlotRecord m_record;
+    ToleranceGrid m_grid;
+    CircuitFigureSet m_nominalFigures;
+    std::optional<ToleranceResult> m_result;
+    std::optional<TolerancePicture> m_picture;
+
+    ShowMessage m_show;
+    SaveFileDialog m_saveDialog;
+
+    QThread* m_thread = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_cancelled;
+    std::shared_ptr<std::atomic<std::int64_t>> m_done;
+    std::int64_t m_total = 0;
+    QElapsedTimer m_clock;
+    QTimer* m_progressTimer = nullptr;
+
+    QLineEdit* m_tolerances[kTolerancedValueCount] = {};
+    QComboBox* m_distribution = nullptr;
+    QLineEdit* m_runs = nullptr;
+    QLineEdit* m_seed = nullptr;
+    QLineEdit* m_targetFt = nullptr;
+    QLineEdit* m_ftTolerance = nullptr;
+    QLineEdit* m_targetDamping = nullptr;
+    QLineEdit* m_dampingTolerance = nullptr;
+    QPushButton* m_calculate = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_status = nullptr;
+    QLabel* m_warning = nullptr;
+    QRadioButton* m_modulusOption = nullptr;
+    QRadioButton* m_phaseOption = nullptr;
+    PlotBox* m_plotBox = nullptr;
+    QLabel* m_readout[6] = {}; // frequency, nominal, MC low, MC high, corners low, high
+    QTableWidget* m_statistics = nullptr;
+    QTableWidget* m_corners = nullptr;
+    QTableWidget* m_sensitivities = nullptr;
+    QTableWidget* m_yield = nullptr;
+    HistogramBox* m_ftHistogram = nullptr;
+    HistogramBox* m_dampingHistogram = nullptr;
+};
+
+// Opens a new analysis window for record, shown and deleted when closed. A circuit without
+// figures (a value not above 0) or an N without a grid gets a message and no window.
+ToleranceWindow* OpenToleranceWindow(const PlotRecord& record, const ShowMessage& show);
+
+// The plot windows' menu entry "Analisi di tolleranza…": it applies while the window shows a
+// plot with a curve, and opens the analysis of that plot's circuit, range and N (or says why
+// it cannot through the context's message function).
+bool CanAnalyseTolerance(const PlotMenuContext& context);
+void OpenToleranceAnalysis(const PlotMenuContext& context);
+
+// The message for a circuit the analysis cannot take.
+inline constexpr const char* kToleranceNeedsPositiveValues =
+    "L'analisi di tolleranza richiede C1, C2, R1, R2, Avo e fc maggiori di zero.";
+inline constexpr const char* kToleranceNeedsGrid =
+    "L'analisi di tolleranza richiede un numero di campioni N da 1 a 1000000.";

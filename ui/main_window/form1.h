@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+#include "core/analysis_state.h"
+#include "core/messages.h"
+#include "core/numeric_text.h"
+#include "core/window_commands.h"
+#include "ui/exports/open_file_dialog.h"
+#include "ui/exports/save_file_dialog.h"
+
+struct Project;
+class PlotWindowSet;
+class SweepCache;
+class QAction;
+class TimeWindow;
+class QButtonGroup;
+class QContextMenuEvent;
+class QKeyEvent;
+class QDragEnterEvent;
+class QDropEvent;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+
+// The main window: the design inputs and results, the verification inputs and results, and
+// the two plot commands. It works on the program's AnalysisState, sweeps through the cache
+// beside it, and discards itself when it is closed ("Esci" or the title bar).
+//
+// Design files: Ctrl+O opens one, Ctrl+S saves to the file last opened or saved (asking for a
+// name the first time), Ctrl+Shift+S asks for a name; the same entries are in the context
+// menu of the window's background, and a file dropped onto the window is opened. Opening
+// fills the eleven fields and the plot choice and computes nothing; a refused file changes
+// nothing. After an open or a save the title carries the file's name.
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    // state and sweeps outlive the window; sweeps is the cache the plot windows' read-out
+    // uses too, so that the commands' sweeps serve the read-out. plotWindows may be null while
+    // there are no plot windows; the plot commands then draw nothing.
+    Form1(AnalysisState& state, SweepCache& sweeps, PlotWindowSet* plotWindows,
+          QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Replaces the modal message box, so that a test can read every message.
+    void setMessageFunction(ShowMessage show);
+    // Replace the file dialogs of the design files, so that a test can answer them.
+    void setOpenFileDialog(OpenFileDialog dialog);
+    void setSaveFileDialog(SaveFileDialog dialog);
+
+    // The fields and the plot choice as a design file holds them, and the reverse: fills the
+    // fields and the plot choice, computes nothing.
+    Project project() const;
+    void applyProject(const Project& project);
+
+    // Opens the design file at path; on refusal shows why and changes nothing. Returns
+    // whether it was opened.
+    bool openProject(const QString& path);
+    // "Apri progetto…", "Salva progetto" and "Salva progetto con nome…".
+    void openProjectWithDialog();
+    void saveProject();
+    void saveProjectAs();
+    // The file last opened or saved, empty before that.
+    QString projectPath() const { return m_projectPath; }
+
+    // The context menu of the window's background: the design file entries.
+    std::unique_ptr<QMenu> makeProjectMenu();
+
+    // The verification inputs: checks C1, R1, R2, Avo, fc, C2, (f, when withFrequency) and N
+    // in this order, stores R1, R2, C1, C2 and Avo, refuses a zero Avo, stores Fc, refuses a
+    // zero Fc, stores Freq (when withFrequency), refuses an N above kMaxSampleCount, stores
+    // SampleCount and warns when it is below kFewSamples. Returns whether the command may go
+    // on; a refusal has shown exactly one message and left behind what was stored before it.
+    bool readVerificationInputs(bool withFrequency);
+
+    // Below this many sample steps the verification and the plot commands warn that N is
+    // small, and go on.
+    static constexpr std::int32_t kFewSamples = ::kFewSamples;
+
+    // "Grafico modulo e fase" in the frame of the fixed ranges (Command5) and in the frame of
+    // the custom range (Command8).
+    void runFixedRangePlot();
+    void runCustomRangePlot();
+
+    // The context menu of the verification area (the frames of the verification data and
+    // results), built afresh: "Analisi di tolleranza…", "Risposta al gradino e ritardo di
+    // gruppo…".
+    std::unique_ptr<QMenu> makeVerificationMenu();
+    // "Analisi di tolleranza…": the verification inputs without f, then a tolerance analysis
+    // window over the sweep's six decades from 1 Hz with N steps.
+    void openToleranceAnalysis();
+    // "Risposta al gradino e ritardo di gruppo…": the fields checked as "Calcola modulo e fase
+    // di Vo/Vi" checks them, then the window of the time response of the circuit over the
+    // sweep's six decades in N steps. The window, or null after a refusal.
+    TimeWindow* openTimeResponse();
+    // Whether pos (in the window) lies in the verification area.
+    bool inVerificationArea(QPoint pos) const;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildLayout();
+    void buildProjectActions();
+    // Writes the project to path, or shows why it could not; true when written.
+    bool writeProject(const QString& path);
+    void setProjectPath(const QString& path);
+    // Points the members at the controls the commands read and write.
+    void findControls();
+    void connectCommands();
+
+    // The Click handlers of the buttons.
+    void calculateDesign();     // Command1 "Calcola"
+    void suggestResistance();   // Command4 "R suggerita"
+    void clearFields();         // Command2 "Azzera"
+    void putExampleValues();    // Command9 "Valori esempio"
+    void insertDesignResults(); // Command7 "Inserisci i risultati trovati nel progetto"
+    void calculateResponse();   // Command6 "Calcola modulo e fase di Vo/Vi"
+
+    // Tells the plot windows (when they are PlotWindows) which capacitors the design shows.
+    void publishDesign();
+    // The texts of the verification fields as they stand.
+    VerificationFields verificationFields() const;
+
+    AnalysisState& m_state;
+    SweepCache& m_sweeps;
+    PlotWindowSet* m_plotWindows;
+    ShowMessage m_show;
+    OpenFileDialog m_openDialog;
+    SaveFileDialog m_saveDialog;
+    QString m_projectPath;
+    QAction* m_openAction = nullptr;
+    QAction* m_saveAction = nullptr;
+    QAction* m_saveAsAction = nullptr;
+
+    // The controls the commands read and write, by their names in the layout.
+    QLineEdit* m_text1 = nullptr;          // z
+    QLineEdit* m_text2 = nullptr;          // ft, Hz
+    QLineEdit* m_text4 = nullptr;          // R = R1 = R2, kohm
+    QLineEdit* m_text6 = nullptr;          // C1, nF
+    QLineEdit* m_text7 = nullptr;          // R1, kohm
+    QLineEdit* m_text8 = nullptr;          // R2, kohm
+    QLineEdit* m_text11 = nullptr;         // Avo
+    QLineEdit* m_text12 = nullptr;         // fc, MHz
+    QLineEdit* m_text13 = nullptr;         // C2, nF
+    QLineEdit* m_text14 = nullptr;         // f, Hz
+    QLineEdit* m_text15 = nullptr;         // N
+    QLabel* m_label13 = nullptr;           // designed C1, nF
+    QLabel* m_label19 = nullptr;           // designed C2, nF
+    QLabel* m_label28 = nullptr;           // suggested R, kohm
+    QLabel* m_label35 = nullptr;           // |Vo/Vi| at f
+    QLabel* m_label44 = nullptr;           // phase at f, degrees
+    QLabel* m_label50 = nullptr;           // largest |Vo/Vi| of the sweep
+    QButtonGroup* m_fixedRanges = nullptr; // Option1 .. Option6, ids 1 .. 6 = decades
+    QComboBox* m_combo1 = nullptr;         // lower frequency of the custom range
+    QComboBox* m_combo2 = nullptr;         // upper frequency of the custom range
+};

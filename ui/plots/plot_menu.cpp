@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: MIT
+#include "ui/plots/plot_menu.h"
+
+#include <string>
+
+#include <QAction>
+#include <QByteArray>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+
+#include "core/spice_netlist.h"
+#include "ui/analyses/time_window.h"
+#include "ui/analyses/tolerance_window.h"
+#include "ui/exports/plot_export.h"
+#include "ui/exports/plot_picture.h"
+#include "ui/forms/picture_box.h"
+#include "ui/plots/curve_reading.h"
+#include "ui/plots/plot_form.h"
+#include "ui/plots/standard_netlist.h"
+
+namespace {
+
+bool CurveDrawn(const PlotMenuContext& context) {
+    return context.curveDrawn;
+}
+
+bool HasCircuit(const PlotMenuContext& context) {
+    return HasPositiveValues(context.storedCircuit);
+}
+
+// The menu, top to bottom.
+const PlotMenuEntry kEntries[] = {
+    {"CopyImage", "Copia immagine", &CopyImage},
+    {"SaveImage", "Salva immagine\u2026", &SaveImage},
+    {"ExportData", "Esporta dati\u2026", &ExportData, &CurveDrawn},
+    {"ExportNetlist", "Esporta netlist SPICE\u2026", &ExportNetlist, &HasCircuit},
+    {"ExportE24Netlist", "Esporta netlist SPICE con valori E24\u2026", &ExportE24Netlist,
+     &HasE24Netlist},
+    kPlotMenuSeparator,
+    {"ReadCurve", "Leggi sulla curva", &ToggleReadOnCurve, nullptr, &ReadsOnCurve},
+    kPlotMenuSeparator,
+    {"ToleranceAnalysis", "Analisi di tolleranza\u2026", &OpenToleranceAnalysis,
+     &CanAnalyseTolerance},
+    {"TimeResponse", "Risposta al gradino e ritardo di gruppo\u2026", &OpenTimeResponseOfPlot,
+     &PlotHasTimeResponse},
+};
+
+QByteArray BytesOf(const std::string& text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+std::span<const PlotMenuEntry> PlotMenuEntries() {
+    return kEntries;
+}
+
+std::unique_ptr<QMenu> MakePlotMenu(const PlotMenuContext& context) {
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(QStringLiteral("PlotMenu"));
+    for (const PlotMenuEntry& entry : PlotMenuEntries()) {
+        if (entry.name == nullptr) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromUtf8(entry.text));
+        action->setObjectName(QString::fromLatin1(entry.name));
+        action->setEnabled(entry.applies == nullptr || entry.applies(context));
+        if (entry.checked != nullptr) {
+            action->setCheckable(true);
+            action->setChecked(entry.checked(context));
+        }
+        QObject::connect(action, &QAction::triggered, action,
+                         [context, run = entry.run] { run(context); });
+    }
+    return menu;
+}
+
+void CopyImage(const PlotMenuContext& context) {
+    QGuiApplication::clipboard()->setImage(PlotPictureImage(*context.window));
+}
+
+void SaveImage(const PlotMenuContext& context) {
+    const QString path = context.saveDialog(
+        context.window,
+        {QStringLiteral("Salva immagine"),
+         QStringLiteral("grafico.png"),
+         {QStringLiteral("Immagine PNG (*.png)"), QStringLiteral("Immagine SVG (*.svg)")}});
+    if (path.isEmpty()) {
+        return;
+    }
+    // The type of the file chosen decides: SVG for ".svg", PNG for every other name.
+    if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+        // A picture without a plot is the empty picture: a plot of no circuit over no range.
+        WriteFileOrTell(context, path,
+                        PlotPictureSvg(*context.window, context.plot, *context.sweeps));
+    } else {
+        WriteFileOrTell(context, path, PngOf(PlotPictureImage(*context.window)));
+    }
+}
+
+void ExportData(const PlotMenuContext& context) {
+    if (!context.curveDrawn || !context.plot) {
+        return;
+    }
+    const QString path = context.saveDialog(context.window, {QStringLiteral("Esporta dati"),
+                                                             QStringLiteral("grafico.csv"),
+                                                             {QStringLiteral("File CSV (*.csv)")}});
+    if (path.isEmpty()) {
+        return;
+    }
+    const std::vector<PlotSample> samples = PlottedSamples(*context.plot);
+    WriteFileOrTell(context, path, BytesOf(SamplesCsv(SamplesWithinRange(samples, *context.plot))));
+}
+
+void ExportNetlist(const PlotMenuContext& context) {
+    if (!HasCircuit(context)) {
+        return;
+    }
+    const QString path =
+        context.saveDialog(context.window, {QStringLiteral("Esporta netlist SPICE"),
+                                            QStringLiteral("filtro.cir"),
+                                            {QStringLiteral("Netlist SPICE (*.cir)")}});
+    if (path.isEmpty()) {
+        return;
+    }
+    // The range of the window's plot, or of the window itself before a plot.
+    const PlotRecord range = context.plot.value_or(context.windowRange);
+    WriteFileOrTell(
+        context, path,
+        BytesOf(SpiceNetlist(context.storedCircuit, RangeStartHz(range), RangeStopHz(range),
+                             NetlistPointsPerDecade(range.SampleCount, range.DecadeCount))));
+}
+
+void WriteFileOrTell(const PlotMenuContext& context, const QString& path,
+                     const QByteArray& contents) {
+    const QString reason = WriteWholeFile(path, contents);
+    if (!reason.isEmpty()) {
+        context.show(WriteFailureMessage(path, reason).toStdString());
+    }
+}
