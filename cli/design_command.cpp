@@ -8,7 +8,9 @@
 
 namespace cli {
 
-int RunDesign(int argc, char* argv[]) {
+namespace {
+
+int RunDesign(int argc, char* argv[], WindowsLoader) {
     Invocation invocation(
         QStringLiteral("progetto"),
         QStringLiteral("[--zeta Z] [--ft F] [--r R] [--progetto FILE.skf] [--json]"),
@@ -63,5 +65,9 @@ int RunDesign(int argc, char* argv[]) {
     PrintOut(QByteArray::fromStdString(out));
     return kDone;
 }
+
+} // namespace
+
+const Registration kRegistration({10, "progetto", "calcola C1 e C2 come \"Calcola\"", &RunDesign});
 
 } // namespace cli

@@ -9,7 +9,9 @@
 
 namespace cli {
 
-int RunNetlist(int argc, char* argv[]) {
+namespace {
+
+int RunNetlist(int argc, char* argv[], WindowsLoader) {
     Invocation invocation(
         QStringLiteral("netlist"),
         QStringLiteral("CIRCUITO [--decadi K | --da I --a J] [--n N] [--out FILE]\n"
@@ -49,5 +51,11 @@ int RunNetlist(int argc, char* argv[]) {
                      NetlistPointsPerDecade(record->SampleCount, record->DecadeCount));
     return WriteResult(invocation, QByteArray::fromStdString(netlist));
 }
+
+} // namespace
+
+const Registration kRegistration({50, "netlist",
+                                  "scrive la netlist SPICE come \"Esporta netlist SPICE\u2026\"",
+                                  &RunNetlist});
 
 } // namespace cli

@@ -1,22 +1,18 @@
 // SPDX-License-Identifier: MIT
 // skfilter grafico: the plot as "Salva immagine…" saves it, drawn on the offscreen platform.
-#include <cstdio>
 #include <optional>
 
-#include <QApplication>
 #include <QFileInfo>
 
 #include "cli/cli_options.h"
 #include "cli/subcommands.h"
-#include "core/sweep_cache.h"
-#include "plot/axis_labels.h"
-#include "plot/response_plot.h"
-#include "ui/plots/plot_menu.h"
-#include "ui/plots/plot_windows.h"
+#include "cli/windows_library.h"
 
 namespace cli {
 
-int RunPicture(int argc, char* argv[]) {
+namespace {
+
+int RunPicture(int argc, char* argv[], WindowsLoader loadWindows) {
     Invocation invocation(
         QStringLiteral("grafico"),
         QStringLiteral("CIRCUITO (--decadi K | --da I --a J) [--n N] --out FILE.png|FILE.svg\n"
@@ -51,42 +47,19 @@ int RunPicture(int argc, char* argv[]) {
     if (!record)
         return kRefused;
 
-    // Every value has been checked: only now a platform, and always the offscreen one.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform's notices (no runtime folder, windows it cannot raise) are not
-    // the user's concern; only Qt's critical messages get through.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) {
-            const QByteArray line = text.toUtf8() + '\n';
-            std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
-        }
-    });
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
-    // The window's plot command: the plot window of the range, wiped, then the plot; then
-    // its menu's "Salva immagine…", answered with the file of --out.
-    SweepCache sweeps;
-    PlotWindows windows(state, sweeps);
-    // The picture carries the window's captions, as the plot command writes them, in the C
-    // locale as all output of the command line.
-    if (record->CustomRange) {
-        PlotCustomRange(state, sweeps, windows);
-        LabelCustomAxes(state, windows, ".");
-    } else {
-        windows.Window(record->DecadeCount).Picture().Clear();
-        PlotFixedRange(state, sweeps, windows);
-        LabelFixedAxes(state, windows, ".");
-    }
-    PlotMenuContext context = windows.form(record->DecadeCount).menuContext();
-    const QString path = invocation.value("out");
-    context.saveDialog = [path](QWidget*, const SaveDialogRequest&) { return path; };
-    bool refused = false;
-    context.show = [&invocation, &refused](const std::string& text) {
-        invocation.message(text);
-        refused = true;
-    };
-    SaveImage(context);
-    return refused ? kRefused : kDone;
+    // Every value has been checked: only now the windows.
+    const Windows* windows = loadWindows();
+    if (!windows)
+        return kRefused;
+    PictureJob job{state, *record, invocation.value("out"), argv[0],
+                   [&invocation](const std::string& text) { invocation.message(text); }};
+    return windows->savePicture(job) ? kDone : kRefused;
 }
+
+} // namespace
+
+const Registration kRegistration({40, "grafico",
+                                  "disegna il grafico in PNG o SVG come \"Salva immagine\u2026\"",
+                                  &RunPicture, true});
 
 } // namespace cli

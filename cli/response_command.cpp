@@ -10,7 +10,9 @@
 
 namespace cli {
 
-int RunResponse(int argc, char* argv[]) {
+namespace {
+
+int RunResponse(int argc, char* argv[], WindowsLoader) {
     Invocation invocation(
         QStringLiteral("risposta"),
         QStringLiteral("CIRCUITO (--decadi K | --da I --a J) [--n N] [--out FILE]\n"
@@ -46,5 +48,11 @@ int RunResponse(int argc, char* argv[]) {
     const std::string csv = SamplesCsv(SamplesWithinRange(samples, *record));
     return WriteResult(invocation, QByteArray::fromStdString(csv));
 }
+
+} // namespace
+
+const Registration kRegistration({30, "risposta",
+                                  "scrive le curve in CSV come \"Esporta dati\u2026\"",
+                                  &RunResponse});
 
 } // namespace cli

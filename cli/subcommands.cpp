@@ -1,33 +1,37 @@
 // SPDX-License-Identifier: MIT
 #include "cli/subcommands.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QStringList>
 
 namespace cli {
 
 namespace {
 
-const Subcommand kSubcommands[] = {
-    {"progetto", "calcola C1 e C2 come \"Calcola\"", &RunDesign},
-    {"verifica", "calcola |Vo/Vi|, la fase e |Vo/Vi| max come \"Calcola modulo e fase di Vo/Vi\"",
-     &RunVerification},
-    {"risposta", "scrive le curve in CSV come \"Esporta dati\u2026\"", &RunResponse},
-    {"grafico", "disegna il grafico in PNG o SVG come \"Salva immagine\u2026\"", &RunPicture},
-    {"netlist", "scrive la netlist SPICE come \"Esporta netlist SPICE\u2026\"", &RunNetlist},
-    {"tolleranza", "analisi di tolleranza come \"Analisi di tolleranza\u2026\"", &RunTolerance},
-    {"tempo",
-     "scrive le grandezze nel tempo come \"Risposta al gradino e ritardo di gruppo\u2026\"",
-     &RunTime},
-};
+// Filled before main() by the units' registrations, whatever order they run in.
+std::vector<Subcommand>& Table() {
+    static std::vector<Subcommand> table;
+    return table;
+}
 
 } // namespace
 
+Registration::Registration(const Subcommand& subcommand) {
+    std::vector<Subcommand>& table = Table();
+    const auto after = std::upper_bound(
+        table.begin(), table.end(), subcommand,
+        [](const Subcommand& a, const Subcommand& b) { return a.place < b.place; });
+    table.insert(after, subcommand);
+}
+
 std::span<const Subcommand> Subcommands() {
-    return kSubcommands;
+    return Table();
 }
 
 const Subcommand* FindSubcommand(const QString& name) {
-    for (const Subcommand& subcommand : kSubcommands) {
+    for (const Subcommand& subcommand : Table()) {
         if (name == QLatin1String(subcommand.name))
             return &subcommand;
     }

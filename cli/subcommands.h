@@ -5,15 +5,26 @@
 
 #include <QString>
 
-// The subcommands of the program: `skfilter <nome> [opzioni]`. Each is a unit of its own in
-// this folder and a row of the table; none needs a display.
 namespace cli {
 
+struct Windows;
+using WindowsLoader = const Windows* (*)();
+
+// The subcommands of the program: `skfilter <nome> [opzioni]`. Each is a unit of its own in
+// this folder that registers its row (a file-scope `Registration`); none needs a display.
 struct Subcommand {
+    int place; // its place in the program's help: the rows are listed by it
     const char* name;
     const char* summary; // one line of the program's help, in Italian
-    // argv[1] is the subcommand's name; returns the exit status.
-    int (*run)(int argc, char* argv[]);
+    // argv[1] is the subcommand's name; returns the exit status. loadWindows loads the
+    // windows library for a row that reaches it, and is null for every other row.
+    int (*run)(int argc, char* argv[], WindowsLoader loadWindows);
+    bool reachesWindows = false; // only such a row loads the windows library
+};
+
+// Adds its row to the table when the program starts.
+struct Registration {
+    explicit Registration(const Subcommand& subcommand);
 };
 
 // Every subcommand, in the order of the help.
@@ -21,15 +32,6 @@ std::span<const Subcommand> Subcommands();
 
 // The subcommand of this name, or null.
 const Subcommand* FindSubcommand(const QString& name);
-
-// The subcommands' units.
-int RunDesign(int argc, char* argv[]);       // progetto
-int RunVerification(int argc, char* argv[]); // verifica
-int RunResponse(int argc, char* argv[]);     // risposta
-int RunPicture(int argc, char* argv[]);      // grafico
-int RunNetlist(int argc, char* argv[]);      // netlist
-int RunTolerance(int argc, char* argv[]);    // tolleranza
-int RunTime(int argc, char* argv[]);         // tempo
 
 // The arguments of a subcommand for its parser: its name first, then its options.
 QStringList SubcommandArguments(int argc, char* argv[]);

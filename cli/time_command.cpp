@@ -29,7 +29,9 @@ bool WriteCsv(const Invocation& invocation, const char* option, const std::strin
 
 } // namespace
 
-int RunTime(int argc, char* argv[]) {
+namespace {
+
+int RunTime(int argc, char* argv[], WindowsLoader) {
     Invocation invocation(
         QStringLiteral("tempo"),
         QStringLiteral("--c1 C1 --c2 C2 --r1 R1 --r2 R2 [--avo A] [--fc FC] [--n N]\n"
@@ -82,5 +84,12 @@ int RunTime(int argc, char* argv[]) {
                                                                 : TimeFiguresText(figures)));
     return kDone;
 }
+
+} // namespace
+
+const Registration kRegistration(
+    {70, "tempo",
+     "scrive le grandezze nel tempo come \"Risposta al gradino e ritardo di gruppo\u2026\"",
+     &RunTime});
 
 } // namespace cli

@@ -59,7 +59,9 @@ std::optional<std::uint64_t> WholeNumber(const QString& text) {
 
 } // namespace
 
-int RunTolerance(int argc, char* argv[]) {
+namespace {
+
+int RunTolerance(int argc, char* argv[], WindowsLoader) {
     Invocation invocation(
         QStringLiteral("tolleranza"),
         QStringLiteral("CIRCUITO (--decadi K | --da I --a J) [--n N] [TOLLERANZE] [--json]\n"
@@ -181,5 +183,11 @@ int RunTolerance(int argc, char* argv[]) {
                                                                 : ToleranceText(*result)));
     return kDone;
 }
+
+} // namespace
+
+const Registration kRegistration({60, "tolleranza",
+                                  "analisi di tolleranza come \"Analisi di tolleranza\u2026\"",
+                                  &RunTolerance});
 
 } // namespace cli

@@ -9,7 +9,9 @@
 
 namespace cli {
 
-int RunVerification(int argc, char* argv[]) {
+namespace {
+
+int RunVerification(int argc, char* argv[], WindowsLoader) {
     Invocation invocation(
         QStringLiteral("verifica"),
         QStringLiteral("--c1 C1 --c2 C2 --r1 R1 --r2 R2 [--avo A] [--fc FC] [--f F] [--n N]\n"
@@ -57,5 +59,12 @@ int RunVerification(int argc, char* argv[]) {
     PrintOut(QByteArray::fromStdString(out));
     return kDone;
 }
+
+} // namespace
+
+const Registration
+    kRegistration({20, "verifica",
+                   "calcola |Vo/Vi|, la fase e |Vo/Vi| max come \"Calcola modulo e fase di Vo/Vi\"",
+                   &RunVerification});
 
 } // namespace cli

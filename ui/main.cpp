@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include <QApplication>
-#include <QTimer>
-
+// The program: its own options and the subcommands on Qt Core; the windows are loaded from
+// their library only when they are to be opened.
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
+#include "cli/program_line.h"
 #include "cli/subcommands.h"
-#include "core/analysis_state.h"
-#include "core/sweep_cache.h"
-#include "ui/main_window/application.h"
-#include "ui/main_window/form1.h"
-#include "ui/plots/plot_windows.h"
+#include "cli/windows_library.h"
 
 namespace {
 
@@ -19,6 +17,23 @@ int Report(const app::CommandLine& command) {
     return command.exitCode;
 }
 
+// SKFILTER_MAPS_FILE, not part of the interface: a subcommand's process copies its memory
+// map there as it ends, for the test that proves which libraries a subcommand loads.
+void CopyMemoryMap() {
+    const char* path = std::getenv("SKFILTER_MAPS_FILE");
+    if (!path || !*path)
+        return;
+    std::ifstream maps("/proc/self/maps", std::ios::binary);
+    std::ofstream(path, std::ios::binary) << maps.rdbuf();
+}
+
+int RunSubcommand(const cli::Subcommand& subcommand, int argc, char* argv[]) {
+    const int status =
+        subcommand.run(argc, argv, subcommand.reachesWindows ? &cli::LoadWindows : nullptr);
+    CopyMemoryMap();
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -26,7 +41,7 @@ int main(int argc, char* argv[]) {
     if (argc > 1) {
         if (const cli::Subcommand* subcommand =
                 cli::FindSubcommand(QString::fromLocal8Bit(argv[1])))
-            return subcommand->run(argc, argv);
+            return RunSubcommand(*subcommand, argc, argv);
     }
     // The line is checked before Qt looks for a display, without the options that Qt takes
     // for itself; it is read again once QApplication has taken them off it.
@@ -37,27 +52,8 @@ int main(int argc, char* argv[]) {
         early.action != app::CommandLine::Action::Run)
         return Report(early);
 
-    QApplication application(argc, argv);
-    app::SetUpApplication(application); // first, so that Qt's own texts are Italian
-    const app::CommandLine command = app::ReadCommandLine(QApplication::arguments());
-    if (command.action != app::CommandLine::Action::Run)
-        return Report(command);
-
-    // The record of the run and the cache of its sweeps; both outlive every window.
-    AnalysisState state;
-    SweepCache sweeps;
-    // Form2 ... Form7, each created hidden when a plot command first needs it.
-    PlotWindows plotWindows(state, sweeps);
-
-    // "Esci" and the title bar discard Form1 (it deletes itself on close); open plot windows
-    // stay. The program ends when the last visible window has closed
-    // (QApplication::quitOnLastWindowClosed, left on): plot windows that are still shown keep
-    // it running, those hidden by "Chiudi" never do.
-    auto* form1 = new Form1(state, sweeps, &plotWindows);
-    form1->show();
-    // A design file from the line opens once the window is up, so that a refusal's message
-    // has its window.
-    if (const QString file = command.projectFile; !file.isEmpty())
-        QTimer::singleShot(0, form1, [form1, file] { form1->openProject(file); });
-    return QApplication::exec();
+    const cli::Windows* windows = cli::LoadWindows();
+    if (!windows)
+        return 1;
+    return windows->runMainWindow(argc, argv, &app::ReadCommandLine);
 }

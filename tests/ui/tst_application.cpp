@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "cli/program_line.h"
 #include "core/analysis_state.h"
 #include "skfilter_version.h"
 #include "ui/main_window/application.h"

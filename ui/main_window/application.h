@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QString>
-#include <QStringList>
-
 class QApplication;
 
-// What the program is to the desktop, and what it does with its command line.
+// What the program is to the desktop.
 namespace app {
 
 // The reverse-DNS id of the program: its desktop entry, its icon and its AppStream data.
@@ -20,29 +17,5 @@ void SetUpApplication(QApplication& application);
 // Qt's translations folder. The program speaks Italian whatever the system's locale, so Qt
 // does too. Returns false, changing nothing, when the translation is not installed.
 bool InstallQtTranslation(QApplication& application);
-
-struct CommandLine {
-    enum class Action { Run, Help, Version, Error };
-    Action action = Action::Run;
-    QString text;        // what to print: the help, the version or the error (with a newline)
-    int exitCode = 0;    // for Help, Version and Error
-    QString projectFile; // for Run: the design file to open, or empty
-};
-
-// Reads the options of the program from arguments (the program's name first). A value given
-// to a flag is an Error; otherwise help and version win over anything else on the line, and
-// then an unknown option gives Error. One argument whose name ends in ".skf" is the design
-// file to open; any other argument gives Error. Error texts are Italian. The options of Qt
-// itself (-platform, -style...) are unknown here: read the line again once QApplication has taken
-// them away.
-CommandLine ReadCommandLine(const QStringList& arguments);
-
-// arguments without the options that Qt's application object takes for itself (-platform
-// offscreen, -style=fusion, -reverse...), so that the line can be checked before a platform is
-// loaded.
-QStringList WithoutQtOptions(const QStringList& arguments);
-
-// The help text, in Italian.
-QString HelpText();
 
 } // namespace app
