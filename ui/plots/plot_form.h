@@ -31,7 +31,7 @@ class PictureBox;
 // survives; closing it from the title bar discards it (the window deletes itself and emits
 // discarded() first).
 //
-// The right button on Picture1 opens its context menu (ui/plot_menu.h).
+// The right button on Picture1 opens its context menu (ui/plots/plot_menu.h).
 class PlotForm : public QWidget, public PlotWindowSurface {
     Q_OBJECT
 

@@ -21,12 +21,12 @@ class PictureBox;
 }
 
 // The context menu of a plot window's Picture1 and what its entries do: "Copia immagine"
-// puts the plot as the window shows it (ui/plot_picture.h) on the clipboard, "Salva
+// puts the plot as the window shows it (ui/exports/plot_picture.h) on the clipboard, "Salva
 // immagine…" saves it as PNG or SVG, "Esporta
 // dati…" the curves as CSV, "Esporta netlist SPICE…" the stored circuit as a netlist over
 // the window's range and "Esporta netlist SPICE con valori E24…" the same with standard
-// capacitors (ui/standard_netlist.h); "Leggi sulla curva" adds the curve's value at the
-// cursor to the read-out (ui/curve_reading.h). Each file is written whole where the user
+// capacitors (ui/plots/standard_netlist.h); "Leggi sulla curva" adds the curve's value at the
+// cursor to the read-out (ui/plots/curve_reading.h). Each file is written whole where the user
 // chose, or not at all, with a message that says why.
 
 // What the entries work on: the window as it stands when its menu opens.
