@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "core/figure_text.h"
+#include "core/time_report.h"
 #include "core/time_response.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/pinned_locale.h"
