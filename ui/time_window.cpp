@@ -28,8 +28,8 @@
 
 #include "core/circuit_figures.h"
 #include "core/figure_text.h"
-#include "core/time_report.h"
 #include "core/standard_values.h"
+#include "core/time_report.h"
 #include "plot/time_plot.h"
 #include "ui/forms/context_menu_key.h"
 #include "ui/forms/controls.h"

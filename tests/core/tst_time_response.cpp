@@ -353,7 +353,8 @@ void TestTimeResponse::reports() {
     const std::string text = TimeFiguresText(overdamped);
     QVERIFY(text.find("\nTempo del picco = n.d.\n") != std::string::npos);
     QVERIFY(text.find("\nSovraelongazione = 0 %\n") != std::string::npos);
-    QVERIFY(TimeFiguresText(example).find("\nFattore di merito Q = 1/(2\u03B6) = 0.707107\n") != std::string::npos);
+    QVERIFY(TimeFiguresText(example).find("\nFattore di merito Q = 1/(2\u03B6) = 0.707107\n") !=
+            std::string::npos);
 }
 
 void TestTimeResponse::samples() {
