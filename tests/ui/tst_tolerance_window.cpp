@@ -123,6 +123,7 @@ private slots:
     void badFieldIsNamedAndNothingRuns_data();
     void badFieldIsNamedAndNothingRuns();
     void runShowsEveryResult();
+    void blanksAroundAFieldAreRead();
     void everyRowOnceInEachOutput();
     void cancelledRunShowsNothingHalfDone();
     void escapeStopsARunThenCloses();
@@ -396,6 +397,21 @@ void TestToleranceWindow::runShowsEveryResult() {
     QVERIFY(fixture.control<QLabel>("ReadoutNominal")->text().isEmpty());
     fixture.window->showReadout(5000);
     QVERIFY(!fixture.control<QLabel>("ReadoutMcLow")->text().isEmpty());
+}
+
+// A field is read as a typed field is: the blanks around its number do not count.
+void TestToleranceWindow::blanksAroundAFieldAreRead() {
+    WindowFixture fixture;
+    fixture.setText("TolC1", " 2.5 ");
+    fixture.setText("Runs", "\t50 ");
+    fixture.setText("TargetFt", "  ");
+    fixture.click("Calculate");
+    QVERIFY(WaitForAnalysis(*fixture.window));
+    QVERIFY(fixture.messages.empty());
+    const ToleranceSettings& settings = fixture.window->result()->settings;
+    QCOMPARE(settings.tolerancePercent[2], 2.5);
+    QCOMPARE(settings.runs, std::int64_t{50});
+    QCOMPARE(settings.targetFtHz, fixture.window->result()->nominalFigures.values[2]);
 }
 
 // Each figure of the table is one row of the window's statistics, one row of tolleranza's text
