@@ -143,7 +143,7 @@ struct ToleranceResult {
     double yieldHigh = 0;
 };
 
-// Whether settings describe an analysis: each tolerance finite, 0 or more and below 100, the
+// Whether settings describe an analysis: each tolerance from 0 to kMaxTolerancePercent, the
 // runs within range, the yield tolerances finite and 0 or more.
 bool ValidToleranceSettings(const ToleranceSettings& settings);
 
