@@ -7,6 +7,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/subcommands.h"
+#include "core/time_report.h"
 #include "core/time_response.h"
 #include "core/transfer_function.h"
 #include "core/window_commands.h"
@@ -27,6 +28,26 @@ bool WriteCsv(const Invocation& invocation, const char* option, const std::strin
     return true;
 }
 
+// The keys of the JSON object, {"f0", "zeta", ...}, in lines of at most 80 characters.
+QString JsonKeys() {
+    QString keys = QStringLiteral("{");
+    qsizetype lineStart = -12; // after "Con --json: "
+    for (const TimeFigureRow& row : TimeFigureRows()) {
+        const QString key = QStringLiteral("\"%1\"").arg(QLatin1String(row.key));
+        if (keys.size() > 1) {
+            keys += QLatin1Char(',');
+            if (keys.size() - lineStart + key.size() + 2 > 80) {
+                keys += QLatin1Char('\n');
+                lineStart = keys.size();
+            } else {
+                keys += QLatin1Char(' ');
+            }
+        }
+        keys += key;
+    }
+    return keys + QLatin1Char('}');
+}
+
 } // namespace
 
 namespace {
@@ -43,13 +64,12 @@ int RunTime(int argc, char* argv[], WindowsLoader) {
                        "dell'operazionale."),
         QStringLiteral(
             "I campi sono controllati come li controlla \"Calcola modulo e fase di Vo/Vi\".\n"
-            "\nUscita: una riga per grandezza, con l'unit\u00E0; \"n.d.\" dove non ha valore.\n"
-            "Con --json: {\"f0\", \"zeta\", \"q\", \"guadagno_dc\", \"ft\", \"picco_f\", "
-            "\"picco_db\",\n\"sovraelongazione\", \"t_picco\", \"t_salita\", "
-            "\"t_assestamento_2\", \"t_assestamento_1\",\n\"ritardo_dc\", \"fc_minima\"} in Hz, "
-            "secondi, dB e per cento; null dove non ha valore.\n"
-            "--csv scrive la risposta al gradino, --csv-ritardo il ritardo di gruppo da 1 Hz a "
-            "1 MHz\nin N passi.\n"));
+            "\nUscita: una riga per grandezza, come la elenca la finestra, con l'unit\u00E0;\n"
+            "\"n.d.\" dove non ha valore.\nCon --json: ") +
+            JsonKeys() +
+            QStringLiteral(" in Hz, secondi, dB e\nper cento; null dove non ha valore.\n"
+                           "--csv scrive la risposta al gradino, --csv-ritardo il ritardo di "
+                           "gruppo da 1 Hz a 1 MHz\nin N passi.\n"));
     invocation.addOptions(kCircuitOptions);
     invocation.addOption({"n", "N", "numero di campioni N del ritardo di gruppo", "N"});
     invocation.addOption(kProjectOption);

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 // skfilter tolleranza: the tolerance analysis of a circuit over a plot's grid.
 
-#include <charconv>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "cli/cli_options.h"
+#include "cli/long_run.h"
 #include "cli/subcommands.h"
 #include "core/circuit_figures.h"
 #include "core/frequency_sweep.h"
 #include "core/tolerance.h"
+#include "core/tolerance_report.h"
+#include "core/tolerance_settings.h"
 #include "files/whole_file.h"
 #include "plot/plot_data.h"
 #include "plot/tolerance_plot.h"
@@ -18,50 +21,205 @@ namespace cli {
 
 namespace {
 
-const std::vector<OptionRow> kToleranceOptions = {
-    {"tol-r1", "PERCENTO", "tolleranza di R1 in per cento (predefinita 1)"},
-    {"tol-r2", "PERCENTO", "tolleranza di R2 in per cento (predefinita 1)"},
-    {"tol-c1", "PERCENTO", "tolleranza di C1 in per cento (predefinita 5)"},
-    {"tol-c2", "PERCENTO", "tolleranza di C2 in per cento (predefinita 5)"},
-    {"tol-avo", "PERCENTO", "tolleranza di Avo in per cento (predefinita 0)"},
-    {"tol-fc", "PERCENTO", "tolleranza di fc in per cento (predefinita 0)"},
-    {"distribuzione", "uniforme|gaussiana",
-     "distribuzione dei valori: uniforme entro \u00B1tol o gaussiana con sigma = tol/3"},
-    {"prove", "K", "numero di prove Monte Carlo, da 1 a 1000000 (predefinito 1000)"},
-    {"seme", "S", "seme del generatore (predefinito 1)"},
-    {"ft-obiettivo", "HZ", "ft obiettivo della resa in Hz (predefinita la ft nominale)"},
-    {"ft-tol", "PERCENTO", "scarto ammesso di ft per la resa, in per cento (predefinito 5)"},
-    {"zeta-obiettivo", "ZETA", "smorzamento obiettivo della resa (predefinito quello nominale)"},
-    {"zeta-tol", "PERCENTO",
-     "scarto ammesso dello smorzamento per la resa, in per cento (predefinito 10)"},
-    {"csv-prove", "FILE", "scrive le prove in FILE, in CSV"},
+// An option that fills a text of the settings.
+struct SettingOption {
+    const char* name;
+    ToleranceSettingField field;
+    std::size_t value; // the toleranced value of a tolerance
 };
 
-std::optional<double> Number(const QString& text) {
-    const std::string digits = text.trimmed().toStdString();
-    double value = 0;
-    const char* end = digits.data() + digits.size();
-    const auto [ptr, error] = std::from_chars(digits.data(), end, value);
-    if (digits.empty() || error != std::errc() || ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+const SettingOption kSettingOptions[] = {
+    {"tol-r1", ToleranceSettingField::Tolerance, 0},
+    {"tol-r2", ToleranceSettingField::Tolerance, 1},
+    {"tol-c1", ToleranceSettingField::Tolerance, 2},
+    {"tol-c2", ToleranceSettingField::Tolerance, 3},
+    {"tol-avo", ToleranceSettingField::Tolerance, 4},
+    {"tol-fc", ToleranceSettingField::Tolerance, 5},
+    {"prove", ToleranceSettingField::Runs, 0},
+    {"seme", ToleranceSettingField::Seed, 0},
+    {"ft-obiettivo", ToleranceSettingField::TargetFt, 0},
+    {"ft-tol", ToleranceSettingField::FtTolerance, 0},
+    {"zeta-obiettivo", ToleranceSettingField::TargetDamping, 0},
+    {"zeta-tol", ToleranceSettingField::DampingTolerance, 0},
+};
+
+std::string& TextOf(ToleranceSettingTexts& texts, const SettingOption& option) {
+    switch (option.field) {
+    case ToleranceSettingField::Tolerance:
+        return texts.tolerancePercent[option.value];
+    case ToleranceSettingField::Runs:
+        return texts.runs;
+    case ToleranceSettingField::Seed:
+        return texts.seed;
+    case ToleranceSettingField::TargetFt:
+        return texts.targetFtHz;
+    case ToleranceSettingField::FtTolerance:
+        return texts.ftTolerancePercent;
+    case ToleranceSettingField::TargetDamping:
+        return texts.targetDamping;
+    case ToleranceSettingField::DampingTolerance:
+        break;
+    }
+    return texts.dampingTolerancePercent;
 }
 
-std::optional<std::uint64_t> WholeNumber(const QString& text) {
-    const std::string digits = text.trimmed().toStdString();
-    std::uint64_t value = 0;
-    const char* end = digits.data() + digits.size();
-    const auto [ptr, error] = std::from_chars(digits.data(), end, value);
-    if (digits.empty() || error != std::errc() || ptr != end)
-        return std::nullopt;
-    return value;
+// The help's descriptions of the settings' options, each default from the one place the
+// window's fields take theirs from: the six tolerances, the runs, the seed and the two yield
+// tolerances.
+std::vector<std::string> SettingDescriptions() {
+    const ToleranceSettingTexts defaults = DefaultToleranceTexts();
+    std::vector<std::string> descriptions;
+    for (std::size_t value = 0; value < kTolerancedValueCount; ++value) {
+        descriptions.push_back(std::string("tolleranza di ") + TolerancedValueName(value) +
+                               " [%], da 0 a " + ShortestNumber(kMaxTolerancePercent) +
+                               " (predefinita " + defaults.tolerancePercent[value] + ")");
+    }
+    descriptions.push_back("numero di prove Monte Carlo, da " + std::to_string(kMinToleranceRuns) +
+                           " a " + std::to_string(kMaxToleranceRuns) + " (predefinito " +
+                           defaults.runs + "), con prove \u00D7 (N + 2) al pi\u00F9 " +
+                           std::to_string(kMaxToleranceEvaluations));
+    descriptions.push_back("seme del generatore (predefinito " + defaults.seed + ")");
+    descriptions.push_back("scarto ammesso di ft per la resa, in per cento (predefinito " +
+                           defaults.ftTolerancePercent + ")");
+    descriptions.push_back("scarto ammesso dello smorzamento per la resa, in per cento "
+                           "(predefinito " +
+                           defaults.dampingTolerancePercent + ")");
+    return descriptions;
 }
+
+// The settings' options in the order of the help. Built once, so that the rows' texts live as
+// long as the program.
+const std::vector<OptionRow>& SettingOptionRows() {
+    static const std::vector<std::string> d = SettingDescriptions();
+    static const std::vector<OptionRow> rows = {
+        {"tol-r1", "PERCENTO", d[0].c_str()},
+        {"tol-r2", "PERCENTO", d[1].c_str()},
+        {"tol-c1", "PERCENTO", d[2].c_str()},
+        {"tol-c2", "PERCENTO", d[3].c_str()},
+        {"tol-avo", "PERCENTO", d[4].c_str()},
+        {"tol-fc", "PERCENTO", d[5].c_str()},
+        {"distribuzione", "uniforme|gaussiana",
+         "distribuzione dei valori: uniforme entro \u00B1tol o gaussiana con sigma = tol/3"},
+        {"prove", "K", d[6].c_str()},
+        {"seme", "S", d[7].c_str()},
+        {"ft-obiettivo", "HZ", "ft obiettivo della resa in Hz (predefinita la ft nominale)"},
+        {"ft-tol", "PERCENTO", d[8].c_str()},
+        {"zeta-obiettivo", "ZETA",
+         "smorzamento obiettivo della resa (predefinito quello nominale)"},
+        {"zeta-tol", "PERCENTO", d[9].c_str()},
+        {"csv-prove", "FILE", "scrive le prove in FILE, in CSV"},
+    };
+    return rows;
+}
+
+// The settings of the options given, the defaults for the others; or the exit status after the
+// message (the window's, after the option's name).
+std::variant<ToleranceSettings, int> SettingsOf(const Invocation& invocation) {
+    ToleranceSettingTexts texts = DefaultToleranceTexts();
+    for (const SettingOption& option : kSettingOptions) {
+        if (invocation.isSet(option.name))
+            TextOf(texts, option) = invocation.value(option.name).toStdString();
+    }
+    if (invocation.isSet("distribuzione")) {
+        const QString name = invocation.value("distribuzione");
+        if (name == QLatin1String("gaussiana"))
+            texts.distribution = ToleranceDistribution::Gaussian;
+        else if (name != QLatin1String("uniforme"))
+            return invocation.usageError(
+                QStringLiteral("--distribuzione: uniforme o gaussiana, non \"%1\"").arg(name));
+    }
+    const auto read = ReadToleranceSettings(texts);
+    if (const auto* settings = std::get_if<ToleranceSettings>(&read))
+        return *settings;
+    const ToleranceRefusal& refusal = std::get<ToleranceRefusal>(read);
+    for (const SettingOption& option : kSettingOptions) {
+        if (option.field == refusal.field && option.value == refusal.value)
+            invocation.message(QStringLiteral("--%1: %2")
+                                   .arg(QLatin1String(option.name),
+                                        QString::fromStdString(ToleranceRefusalMessage(refusal))));
+    }
+    return kRefused;
+}
+
+// The plot record of the options, refused as the window refuses it.
+std::optional<PlotRecord> RecordOf(const Invocation& invocation, const Project& fields) {
+    AnalysisState state;
+    const std::optional<PlotRecord> record =
+        PlotInputs(state, fields, invocation.messageFunction());
+    if (!record)
+        return std::nullopt;
+    if (!HasFigures(record->circuit)) {
+        invocation.message(QStringLiteral("l'analisi di tolleranza richiede C1, C2, R1, R2, Avo "
+                                          "e fc maggiori di zero"));
+        return std::nullopt;
+    }
+    if (!HasSweepGrid(record->SampleCount)) {
+        invocation.message(QStringLiteral("l'analisi di tolleranza richiede N da 1 a 1000000"));
+        return std::nullopt;
+    }
+    return record;
+}
+
+// Whether the analysis is small enough to be served, after the message when it is not.
+bool WithinLimit(const Invocation& invocation, const ToleranceSettings& settings,
+                 const ToleranceGrid& grid) {
+    const std::int64_t evaluations = ToleranceEvaluations(settings.runs, grid.frequencies.size());
+    if (evaluations <= kMaxToleranceEvaluations)
+        return true;
+    invocation.message(
+        QStringLiteral("%1 prove per %2 frequenze (N + 2) fanno %3 valutazioni della risposta, "
+                       "oltre il limite di %4: riduci --prove o --n")
+            .arg(settings.runs)
+            .arg(grid.frequencies.size())
+            .arg(evaluations)
+            .arg(kMaxToleranceEvaluations));
+    return false;
+}
+
+// Writes the runs' CSV when asked and the report, each whole: Ctrl+C waits until they are.
+int WriteOutputs(const Invocation& invocation, const ToleranceResult& result) {
+    const InterruptionHold hold;
+    if (invocation.isSet("csv-prove")) {
+        const QString path = invocation.value("csv-prove");
+        const QString reason =
+            WriteWholeFile(path, QByteArray::fromStdString(ToleranceRunsCsv(result)));
+        if (!reason.isEmpty()) {
+            invocation.message(WriteFailureMessage(path, reason));
+            return kRefused;
+        }
+    }
+    PrintOut(QByteArray::fromStdString(invocation.isSet("json") ? ToleranceJson(result)
+                                                                : ToleranceText(result)));
+    return kDone;
+}
+
+const char* const kEpilogue =
+    "\nUscita: le statistiche di f0, \u03B6, ft e del massimo di |Vo/Vi|, le sensibilit\u00E0\n"
+    "e la resa in una tabella; con --json un oggetto con i numeri in unit\u00E0 SI (f0 e ft\n"
+    "in Hz, zeta e modulo_max numeri puri, tolleranze in per cento, la resa da 0 a 1):\n"
+    "  {\"prove\", \"seme\",\n"
+    "   \"impostazioni\": {\"tolleranze\": {\"R1\", \"R2\", \"C1\", \"C2\", \"Avo\", \"fc\"},\n"
+    "                    \"distribuzione\", \"prove\", \"seme\", \"ft_obiettivo\", \"ft_tol\",\n"
+    "                    \"zeta_obiettivo\", \"zeta_tol\",\n"
+    "                    \"griglia\": {\"da_hz\", \"a_hz\", \"campioni\"}},\n"
+    "   \"figure\": {\"f0\"|\"zeta\"|\"ft\"|\"modulo_max\": {\"nominale\", \"min\", \"max\", "
+    "\"media\", \"sigma\",\n"
+    "              \"p0_135\", \"p99_865\", \"angoli_min\", \"angoli_max\"}},\n"
+    "   \"sensibilita\": {\"f0\"|\"zeta\"|\"ft\": {\"R1\", \"R2\", \"C1\", \"C2\", \"Avo\", "
+    "\"fc\"}},\n"
+    "   \"resa\": {\"frazione\", \"ic95\": [da, a]}}\n"
+    "\nOgni prova valuta la risposta alle N + 2 frequenze della griglia: una richiesta\n"
+    "di pi\u00F9 di 2000000000 valutazioni (prove \u00D7 (N + 2)) \u00E8 rifiutata subito "
+    "(stato 1).\nUn calcolo che dura pi\u00F9 di 2 s mostra l'avanzamento sullo standard "
+    "error, se \u00E8\nun terminale; Ctrl+C lo interrompe subito con lo stato 130, senza "
+    "scrivere nulla.\n";
 
 } // namespace
 
 namespace {
 
 int RunTolerance(int argc, char* argv[], WindowsLoader) {
+    EndOnInterruption();
     Invocation invocation(
         QStringLiteral("tolleranza"),
         QStringLiteral("CIRCUITO (--decadi K | --da I --a J) [--n N] [TOLLERANZE] [--json]\n"
@@ -69,20 +227,10 @@ int RunTolerance(int argc, char* argv[], WindowsLoader) {
         QStringLiteral("Analisi di tolleranza, come la finestra \"Analisi di tolleranza\": "
                        "Monte Carlo,\ncaso peggiore sugli angoli, sensibilit\u00E0 e resa. "
                        "CIRCUITO sta per --c1 --c2 --r1\n--r2 --avo --fc."),
-        QStringLiteral(
-            "\nUscita: le statistiche di f0, zeta, ft e del massimo di |Vo/Vi|, le "
-            "sensibilit\u00E0\ne la resa in una tabella; con --json un oggetto con i numeri in "
-            "unit\u00E0 SI (f0 e ft\nin Hz, zeta e modulo_max numeri puri, la resa da 0 a 1):\n"
-            "  {\"prove\", \"seme\",\n"
-            "   \"figure\": {\"f0\"|\"zeta\"|\"ft\"|\"modulo_max\": {\"nominale\", \"min\", "
-            "\"max\", \"media\", \"sigma\",\n"
-            "              \"p0_135\", \"p99_865\", \"angoli_min\", \"angoli_max\"}},\n"
-            "   \"sensibilita\": {\"f0\"|\"zeta\"|\"ft\": {\"R1\", \"R2\", \"C1\", \"C2\", "
-            "\"Avo\", \"fc\"}},\n"
-            "   \"resa\": {\"frazione\", \"ic95\": [da, a]}}\n"));
+        QString::fromUtf8(kEpilogue));
     invocation.addOptions(kCircuitOptions);
     invocation.addOptions(kGridOptions);
-    invocation.addOptions(kToleranceOptions);
+    invocation.addOptions(SettingOptionRows());
     invocation.addOption(kJsonOption);
     invocation.addOption(kProjectOption);
     if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
@@ -90,98 +238,25 @@ int RunTolerance(int argc, char* argv[], WindowsLoader) {
     const std::optional<Project> fields = invocation.fields();
     if (!fields)
         return invocation.status();
-
-    ToleranceSettings settings;
-    const char* const toleranceNames[kTolerancedValueCount] = {"tol-r1", "tol-r2",  "tol-c1",
-                                                               "tol-c2", "tol-avo", "tol-fc"};
-    for (std::size_t value = 0; value < kTolerancedValueCount; ++value) {
-        if (!invocation.isSet(toleranceNames[value]))
-            continue;
-        const std::optional<double> tolerance = Number(invocation.value(toleranceNames[value]));
-        if (!tolerance || *tolerance < 0 || *tolerance > 30) {
-            invocation.message(QStringLiteral("--%1: scrivi un numero da 0 a 30 (per cento)")
-                                   .arg(QLatin1String(toleranceNames[value])));
-            return kRefused;
-        }
-        settings.tolerancePercent[value] = *tolerance;
-    }
-    if (invocation.isSet("distribuzione")) {
-        const QString name = invocation.value("distribuzione");
-        if (name == QLatin1String("gaussiana"))
-            settings.distribution = ToleranceDistribution::Gaussian;
-        else if (name != QLatin1String("uniforme"))
-            return invocation.usageError(
-                QStringLiteral("--distribuzione: uniforme o gaussiana, non \"%1\"").arg(name));
-    }
-    if (invocation.isSet("prove")) {
-        const std::optional<std::uint64_t> runs = WholeNumber(invocation.value("prove"));
-        if (!runs || *runs < 1 || *runs > static_cast<std::uint64_t>(kMaxToleranceRuns)) {
-            invocation.message(QStringLiteral("--prove: scrivi un numero intero da 1 a 1000000"));
-            return kRefused;
-        }
-        settings.runs = static_cast<std::int64_t>(*runs);
-    }
-    if (invocation.isSet("seme")) {
-        const std::optional<std::uint64_t> seed = WholeNumber(invocation.value("seme"));
-        if (!seed) {
-            invocation.message(QStringLiteral("--seme: scrivi un numero intero da 0 a "
-                                              "18446744073709551615"));
-            return kRefused;
-        }
-        settings.seed = *seed;
-    }
-    const struct {
-        const char* name;
-        double* target;
-        bool positive;
-    } numbers[] = {{"ft-obiettivo", &settings.targetFtHz, true},
-                   {"ft-tol", &settings.ftTolerancePercent, false},
-                   {"zeta-obiettivo", &settings.targetDamping, true},
-                   {"zeta-tol", &settings.dampingTolerancePercent, false}};
-    for (const auto& option : numbers) {
-        if (!invocation.isSet(option.name))
-            continue;
-        const std::optional<double> number = Number(invocation.value(option.name));
-        if (!number || (option.positive ? !(*number > 0) : *number < 0)) {
-            invocation.message(QStringLiteral("--%1: scrivi un numero %2")
-                                   .arg(QLatin1String(option.name),
-                                        option.positive ? QStringLiteral("maggiore di 0")
-                                                        : QStringLiteral("di 0 o pi\u00F9")));
-            return kRefused;
-        }
-        *option.target = *number;
-    }
-
-    AnalysisState state;
-    const std::optional<PlotRecord> record =
-        PlotInputs(state, *fields, invocation.messageFunction());
+    const std::variant<ToleranceSettings, int> settings = SettingsOf(invocation);
+    if (const int* status = std::get_if<int>(&settings))
+        return *status;
+    const std::optional<PlotRecord> record = RecordOf(invocation, *fields);
     if (!record)
         return kRefused;
-    if (!HasFigures(record->circuit)) {
-        invocation.message(QStringLiteral("l'analisi di tolleranza richiede C1, C2, R1, R2, Avo "
-                                          "e fc maggiori di zero"));
+    const ToleranceGrid grid = ToleranceGridOf(*record);
+    if (!WithinLimit(invocation, std::get<ToleranceSettings>(settings), grid))
         return kRefused;
+    std::optional<ToleranceResult> result;
+    {
+        TerminalProgress progress(QStringLiteral("tolleranza"), QStringLiteral("prove"));
+        result = AnalyseTolerance(record->circuit, std::get<ToleranceSettings>(settings), grid,
+                                  [&progress](std::int64_t done, std::int64_t total) {
+                                      progress.update(done, total);
+                                      return true;
+                                  });
     }
-    if (!HasSweepGrid(record->SampleCount)) {
-        invocation.message(QStringLiteral("l'analisi di tolleranza richiede N da 1 a 1000000"));
-        return kRefused;
-    }
-    const std::optional<ToleranceResult> result =
-        AnalyseTolerance(record->circuit, settings, ToleranceGridOf(*record));
-    if (!result)
-        return kRefused;
-    if (invocation.isSet("csv-prove")) {
-        const QString path = invocation.value("csv-prove");
-        const QString reason =
-            WriteWholeFile(path, QByteArray::fromStdString(ToleranceRunsCsv(*result)));
-        if (!reason.isEmpty()) {
-            invocation.message(WriteFailureMessage(path, reason));
-            return kRefused;
-        }
-    }
-    PrintOut(QByteArray::fromStdString(invocation.isSet("json") ? ToleranceJson(*result)
-                                                                : ToleranceText(*result)));
-    return kDone;
+    return result ? WriteOutputs(invocation, *result) : kRefused;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "core/circuit_figures.h"
 #include "core/standard_values.h"
+#include "core/time_report.h"
 
 std::string FormatQuantity(double value, int digits, std::string_view decimalSeparator,
                            std::string_view unit) {
@@ -50,28 +51,13 @@ std::string FormatQuantity(double value, int digits, std::string_view decimalSep
     return text;
 }
 
-std::vector<FigureLine> FigureLines(const TimeFigures& f, std::string_view separator) {
-    const auto line = [separator](const char* name, double value, int digits,
-                                  std::string_view unit) {
-        return FigureLine{name, FormatQuantity(value, digits, separator, unit)};
-    };
-    return {
-        line("Frequenza naturale f0", f.naturalHz, 6, "Hz"),
-        line("Smorzamento \u03B6", f.damping, 6, ""),
-        line("Fattore di merito Q = 1/(2\u03B6)", f.quality, 6, ""),
-        line("Guadagno a 0 Hz", f.dcGain, 7, ""),
-        line("Frequenza di taglio reale ft (-3 dB)", f.cutoffHz, 6, "Hz"),
-        line("Frequenza del picco di |Vo/Vi|", f.peakHz, 6, "Hz"),
-        line("Altezza del picco di |Vo/Vi|", f.peakDb, 4, "dB"),
-        line("Valore finale della risposta al gradino", f.finalValue, 7, ""),
-        line("Sovraelongazione", f.overshootPercent, 4, "%"),
-        line("Tempo del picco", f.peakSeconds, 5, "s"),
-        line("Tempo di salita (10-90 %)", f.riseSeconds, 5, "s"),
-        line("Tempo di assestamento (\u00B12 %)", f.settling2Seconds, 5, "s"),
-        line("Tempo di assestamento (\u00B11 %)", f.settling1Seconds, 5, "s"),
-        line("Ritardo di gruppo a 0 Hz", f.delayAtDcSeconds, 5, "s"),
-        line("fc minima dell'operazionale (errore 1 %)", f.neededFcHz, 5, "Hz"),
-    };
+std::vector<FigureLine> FigureLines(const TimeFigures& figures, std::string_view separator) {
+    std::vector<FigureLine> lines;
+    for (const TimeFigureRow& row : TimeFigureRows()) {
+        lines.push_back(
+            {row.label, FormatQuantity(figures.*row.field, row.digits, separator, row.unit)});
+    }
+    return lines;
 }
 
 std::string MagnitudeTooltip(double magnitude, std::string_view separator) {

@@ -2,12 +2,9 @@
 #include "core/time_response.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <numbers>
-
-#include "core/numeric_text.h"
 
 namespace {
 
@@ -635,93 +632,4 @@ std::vector<DelaySample> DelaySamples(const Circuit& circuit, std::span<const do
         samples.push_back({f, GroupDelaySeconds(model, f)});
     }
     return samples;
-}
-
-std::string StepCsv(std::span<const StepSample> samples) {
-    std::string text = "t [s],Vo/Vi\n";
-    for (const StepSample& sample : samples) {
-        AppendFullPrecision(text, sample.seconds);
-        text += ',';
-        AppendFullPrecision(text, sample.value);
-        text += '\n';
-    }
-    return text;
-}
-
-std::string DelayCsv(std::span<const DelaySample> samples) {
-    std::string text = "f [Hz],ritardo di gruppo [s]\n";
-    for (const DelaySample& sample : samples) {
-        AppendFullPrecision(text, sample.frequencyHz);
-        text += ',';
-        AppendFullPrecision(text, sample.seconds);
-        text += '\n';
-    }
-    return text;
-}
-
-namespace {
-
-struct FigureRow {
-    const char* key;
-    const char* label; // Italian, for the text
-    const char* unit;
-    double TimeFigures::*field;
-};
-
-const FigureRow kFigureRows[] = {
-    {"f0", "frequenza naturale f0", "Hz", &TimeFigures::naturalHz},
-    {"zeta", "smorzamento \u03B6", "", &TimeFigures::damping},
-    {"q", "fattore di merito Q", "", &TimeFigures::quality},
-    {"guadagno_dc", "guadagno a 0 Hz", "", &TimeFigures::dcGain},
-    {"ft", "frequenza di taglio reale ft (-3 dB)", "Hz", &TimeFigures::cutoffHz},
-    {"picco_f", "frequenza del picco", "Hz", &TimeFigures::peakHz},
-    {"picco_db", "altezza del picco", "dB", &TimeFigures::peakDb},
-    {"sovraelongazione", "sovraelongazione", "%", &TimeFigures::overshootPercent},
-    {"t_picco", "tempo del picco", "s", &TimeFigures::peakSeconds},
-    {"t_salita", "tempo di salita (10-90 %)", "s", &TimeFigures::riseSeconds},
-    {"t_assestamento_2", "tempo di assestamento (2 %)", "s", &TimeFigures::settling2Seconds},
-    {"t_assestamento_1", "tempo di assestamento (1 %)", "s", &TimeFigures::settling1Seconds},
-    {"ritardo_dc", "ritardo di gruppo a 0 Hz", "s", &TimeFigures::delayAtDcSeconds},
-    {"fc_minima", "fc minima dell'operazionale", "Hz", &TimeFigures::neededFcHz},
-};
-
-} // namespace
-
-std::string TimeFiguresJson(const TimeFigures& figures) {
-    std::string text = "{";
-    bool first = true;
-    for (const FigureRow& row : kFigureRows) {
-        text += first ? "" : ", ";
-        first = false;
-        text += '"';
-        text += row.key;
-        text += "\": ";
-        const double value = figures.*row.field;
-        text += JsonNumber(value);
-    }
-    text += "}\n";
-    return text;
-}
-
-std::string TimeFiguresText(const TimeFigures& figures) {
-    std::string text;
-    for (const FigureRow& row : kFigureRows) {
-        text += row.label;
-        text += " = ";
-        const double value = figures.*row.field;
-        if (std::isfinite(value)) {
-            char digits[32];
-            const auto result =
-                std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
-            text.append(digits, result.ptr);
-            if (*row.unit) {
-                text += ' ';
-                text += row.unit;
-            }
-        } else {
-            text += "n.d.";
-        }
-        text += '\n';
-    }
-    return text;
 }

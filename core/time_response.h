@@ -122,16 +122,3 @@ struct DelaySample {
     double seconds = 0;
 };
 std::vector<DelaySample> DelaySamples(const Circuit& circuit, std::span<const double> frequencies);
-
-// The samples as comma-separated text, C locale, 17 significant digits, "\n" line ends, a header
-// row with the units.
-std::string StepCsv(std::span<const StepSample> samples);
-std::string DelayCsv(std::span<const DelaySample> samples);
-
-// The figures for a program: one JSON object with the keys f0, zeta, q, guadagno_dc, ft, picco_f,
-// picco_db, sovraelongazione, t_picco, t_salita, t_assestamento_2, t_assestamento_1, ritardo_dc,
-// fc_minima (Hz, seconds, dB, per cent; the shortest digits that read back as the same double),
-// null where a figure has no value; and for a person:
-// one Italian line per figure with its unit, "n.d." where it has none. Both in the C locale.
-std::string TimeFiguresJson(const TimeFigures& figures);
-std::string TimeFiguresText(const TimeFigures& figures);

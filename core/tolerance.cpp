@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -20,11 +19,6 @@
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// The largest tolerance served, per cent. With a Gaussian spread a draw lies within 8.6
-// standard deviations of the mean (the smallest uniform the transform takes is 2^-53), so
-// 30 % (sigma 10 %) keeps every sampled value above 0.
-constexpr double kMaxTolerancePercent = 30;
 
 // Runs per block: a block is evaluated on one thread and its statistics are accumulated on
 // their own, then the blocks are merged in block order, so the blocks (and not the threads)
@@ -263,11 +257,6 @@ void SetValue(Circuit& circuit, std::size_t value, double number) {
         circuit.Fc = number;
         break;
     }
-}
-
-const char* ToleranceFigureName(std::size_t figure) {
-    static const char* const kNames[kToleranceFigureCount] = {"f0", "zeta", "ft", "modulo_max"};
-    return figure < kToleranceFigureCount ? kNames[figure] : "";
 }
 
 CircuitFigureSet FiguresOf(const Circuit& circuit, const ToleranceGrid& grid) {
@@ -640,182 +629,4 @@ std::optional<ToleranceResult> AnalyseTolerance(const Circuit& nominal,
     result.yieldLow = interval.low;
     result.yieldHigh = interval.high;
     return result;
-}
-
-namespace {
-
-// Appends "name": to json (appends only: GCC 12 sees overlapping copies in the temporaries of
-// a chain of + that are not there).
-void AppendKey(std::string& json, const char* name) {
-    json += '"';
-    json += name;
-    json += "\": ";
-}
-
-} // namespace
-
-std::string ToleranceJson(const ToleranceResult& result) {
-    std::string json = "{\"prove\": " + std::to_string(result.settings.runs) +
-                       ", \"seme\": " + std::to_string(result.settings.seed) + ", \"figure\": {";
-    for (std::size_t f = 0; f < kToleranceFigureCount; ++f) {
-        const FigureStatistics& s = result.statistics[f];
-        json += f == 0 ? "" : ", ";
-        AppendKey(json, ToleranceFigureName(f));
-        json += '{';
-        const std::pair<const char*, double> fields[] = {{"nominale", s.nominal},
-                                                         {"min", s.minimum},
-                                                         {"max", s.maximum},
-                                                         {"media", s.mean},
-                                                         {"sigma", s.standardDeviation},
-                                                         {"p0_135", s.lowPercentile},
-                                                         {"p99_865", s.highPercentile},
-                                                         {"angoli_min", s.cornerMinimum},
-                                                         {"angoli_max", s.cornerMaximum}};
-        bool first = true;
-        for (const auto& [name, value] : fields) {
-            json += first ? "" : ", ";
-            first = false;
-            AppendKey(json, name);
-            json += JsonNumber(value);
-        }
-        json += "}";
-    }
-    json += "}, \"sensibilita\": {";
-    for (std::size_t f = 0; f < 3; ++f) {
-        json += f == 0 ? "" : ", ";
-        AppendKey(json, ToleranceFigureName(f));
-        json += '{';
-        for (std::size_t value = 0; value < kTolerancedValueCount; ++value) {
-            json += value == 0 ? "" : ", ";
-            AppendKey(json, TolerancedValueName(value));
-            json += JsonNumber(result.sensitivities[f][value]);
-        }
-        json += "}";
-    }
-    json += "}, \"resa\": {\"frazione\": " + JsonNumber(result.yield) + ", \"ic95\": [" +
-            JsonNumber(result.yieldLow) + ", " + JsonNumber(result.yieldHigh) + "]}}\n";
-    return json;
-}
-
-std::string ToleranceText(const ToleranceResult& result) {
-    const auto number = [](double value) {
-        if (!std::isfinite(value)) {
-            return std::string("n.d.");
-        }
-        char digits[32];
-        const auto converted =
-            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
-        return std::string(digits, converted.ptr);
-    };
-    const auto& s = result.settings;
-    std::string text =
-        "Analisi di tolleranza: " + std::to_string(s.runs) + " prove, seme " +
-        std::to_string(s.seed) + ", distribuzione " +
-        (s.distribution == ToleranceDistribution::Uniform ? "uniforme" : "gaussiana") +
-        "\nTolleranze [%]:";
-    for (std::size_t value = 0; value < kTolerancedValueCount; ++value) {
-        text +=
-            std::string(" ") + TolerancedValueName(value) + " " + number(s.tolerancePercent[value]);
-    }
-    // Columns of 12 characters after the figure's name, numbers right-aligned.
-    const auto pad = [](const std::string& cell) {
-        return std::string(cell.size() < 12 ? 12 - cell.size() : 1, ' ') + cell;
-    };
-    text += "\n\nfigura     ";
-    for (const char* column : {"nominale", "min", "max", "media", "sigma", "p0.135", "p99.865",
-                               "angoli min", "angoli max"}) {
-        text += pad(column);
-    }
-    text += "\n";
-    const char* const names[kToleranceFigureCount] = {"f0 [Hz]", "zeta", "ft [Hz]", "|Vo/Vi| max"};
-    for (std::size_t f = 0; f < kToleranceFigureCount; ++f) {
-        const FigureStatistics& st = result.statistics[f];
-        std::string row = names[f];
-        row.resize(11, ' ');
-        for (const double value :
-             {st.nominal, st.minimum, st.maximum, st.mean, st.standardDeviation, st.lowPercentile,
-              st.highPercentile, st.cornerMinimum, st.cornerMaximum}) {
-            row += pad(number(value));
-        }
-        text += row + "\n";
-    }
-    text += "\nSensibilit\u00E0 d ln y / d ln x:";
-    for (std::size_t f = 0; f < 3; ++f) {
-        text += std::string("\n  ") + ToleranceFigureName(f) + ":";
-        for (std::size_t value = 0; value < kTolerancedValueCount; ++value) {
-            // Six decimals: the noise of the difference quotient around 0 reads 0.
-            char digits[32];
-            const double sensitivity = result.sensitivities[f][value];
-            const auto converted =
-                std::to_chars(digits, digits + sizeof digits, sensitivity == 0 ? 0.0 : sensitivity,
-                              std::chars_format::fixed, 6);
-            std::string shown(digits, converted.ptr);
-            if (shown == "-0.000000") {
-                shown = "0.000000";
-            }
-            text += std::string(" ") + TolerancedValueName(value) + " " +
-                    (std::isfinite(sensitivity) ? shown : std::string("n.d."));
-        }
-    }
-    text += "\n\nResa: " + number(result.yield * 100) + " % (IC 95 % " +
-            number(result.yieldLow * 100) + " % - " + number(result.yieldHigh * 100) +
-            " %) con ft " + number(s.targetFtHz) + " Hz +- " + number(s.ftTolerancePercent) +
-            " % e zeta " + number(s.targetDamping) + " +- " + number(s.dampingTolerancePercent) +
-            " %\n";
-    if (result.lowDamping) {
-        text += "Attenzione: zeta < 0.707 nel circuito nominale o in un angolo: gli estremi del "
-                "picco possono cadere all'interno della regione delle tolleranze.\n";
-    }
-    return text;
-}
-
-std::string ToleranceEnvelopeCsv(const ToleranceResult& result) {
-    std::string text = "f [Hz],|Vo/Vi| nominale [V/V],|Vo/Vi| min [V/V],|Vo/Vi| max [V/V],"
-                       "|Vo/Vi| min angoli [V/V],|Vo/Vi| max angoli [V/V],"
-                       "fase nominale [\u00B0],fase min [\u00B0],"
-                       "fase max [\u00B0],fase min angoli [\u00B0],fase max angoli [\u00B0]\n";
-    const ResponseEnvelope& mc = result.monteCarloEnvelope;
-    const ResponseEnvelope& wc = result.cornerEnvelope;
-    // The samples within the window's range: the one a step past its end is left out.
-    const std::size_t rows = std::min(result.grid.countedSamples, result.grid.frequencies.size());
-    for (std::size_t i = 0; i < rows; ++i) {
-        const double row[] = {result.grid.frequencies[i],
-                              result.nominalMagnitudes[i],
-                              mc.minMagnitude[i],
-                              mc.maxMagnitude[i],
-                              wc.minMagnitude[i],
-                              wc.maxMagnitude[i],
-                              result.nominalPhases[i],
-                              mc.minPhase[i],
-                              mc.maxPhase[i],
-                              wc.minPhase[i],
-                              wc.maxPhase[i]};
-        for (std::size_t k = 0; k < std::size(row); ++k) {
-            text += k == 0 ? "" : ",";
-            text += ShortestNumber(row[k]);
-        }
-        text += '\n';
-    }
-    return text;
-}
-
-std::string ToleranceRunsCsv(const ToleranceResult& result) {
-    std::string text = "prova,R1 [ohm],R2 [ohm],C1 [F],C2 [F],Avo,fc [Hz],f0 [Hz],zeta,ft [Hz],"
-                       "|Vo/Vi| max\n";
-    const std::int64_t runs = result.settings.runs;
-    text.reserve(text.size() + static_cast<std::size_t>(runs) * 200);
-    for (std::int64_t run = 0; run < runs; ++run) {
-        const Circuit circuit = SampledCircuit(result.nominal, result.settings, run);
-        text += std::to_string(run);
-        for (std::size_t value = 0; value < kTolerancedValueCount; ++value) {
-            text += ',';
-            text += ShortestNumber(ValueOf(circuit, value));
-        }
-        for (std::size_t f = 0; f < kToleranceFigureCount; ++f) {
-            text += ',';
-            text += ShortestNumber(result.runFigures[f][static_cast<std::size_t>(run)]);
-        }
-        text += '\n';
-    }
-    return text;
 }

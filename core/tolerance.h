@@ -8,7 +8,6 @@
 #include <limits>
 #include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "core/numeric_text.h"
@@ -39,12 +38,14 @@ enum class ToleranceDistribution { Uniform, Gaussian };
 enum class ToleranceFigure { NaturalFrequency, Damping, Cutoff, PeakMagnitude };
 inline constexpr std::size_t kToleranceFigureCount = 4;
 
-// The figure's short name: "f0", "zeta", "ft", "modulo_max".
-const char* ToleranceFigureName(std::size_t figure);
-
 // The number of runs the analysis serves.
 inline constexpr std::int64_t kMinToleranceRuns = 1;
 inline constexpr std::int64_t kMaxToleranceRuns = 1000000;
+
+// The largest tolerance served, per cent. With a Gaussian spread a draw lies within 8.6
+// standard deviations of the mean (the smallest uniform the transform takes is 2^-53), so
+// 30 % (sigma 10 %) keeps every sampled value above 0.
+inline constexpr double kMaxTolerancePercent = 30;
 
 // Damping below which the corners need not bound the response: near the peak the modulus is not
 // monotonic in the parts, and the extremes of the peak can lie inside the tolerance box.
@@ -142,7 +143,7 @@ struct ToleranceResult {
     double yieldHigh = 0;
 };
 
-// Whether settings describe an analysis: each tolerance finite, 0 or more and below 100, the
+// Whether settings describe an analysis: each tolerance from 0 to kMaxTolerancePercent, the
 // runs within range, the yield tolerances finite and 0 or more.
 bool ValidToleranceSettings(const ToleranceSettings& settings);
 
@@ -177,21 +178,3 @@ struct WilsonInterval {
     double high = 0;
 };
 WilsonInterval Wilson95(std::int64_t passed, std::int64_t total);
-
-// The figures of the result as JSON text, SI units, C locale, shortest round-trip numbers:
-// {"prove", "seme", "figure": {name: {"nominale", "min", "max", "media", "sigma", "p0_135",
-// "p99_865", "angoli_min", "angoli_max"}}, "sensibilita": {"f0"|"zeta"|"ft": {value: number}},
-// "resa": {"frazione", "ic95": [low, high]}}. A number that is not finite is null.
-std::string ToleranceJson(const ToleranceResult& result);
-
-// The figures of the result as text for people, in Italian, C locale, one figure a line.
-std::string ToleranceText(const ToleranceResult& result);
-
-// The envelope as CSV: frequency, nominal, smallest and largest modulus, then nominal, smallest
-// and largest phase; a header row with each column's unit, one row per grid frequency within the
-// window's range (the counted samples), "\n" line ends.
-std::string ToleranceEnvelopeCsv(const ToleranceResult& result);
-
-// The runs as CSV: index, the six sampled values, f0, zeta, ft and the largest |Vo/Vi|. The
-// values are sampled again from the settings; NaN is written "nan".
-std::string ToleranceRunsCsv(const ToleranceResult& result);

@@ -10,6 +10,7 @@
 
 #include "core/circuit_figures.h"
 #include "core/component_design.h"
+#include "core/time_report.h"
 #include "core/time_response.h"
 #include "core/transfer_function.h"
 #include "tests/support/double_compare.h"
@@ -276,7 +277,7 @@ void TestTimeResponse::noValue() {
         QVERIFY(StepSamples(circuit, 1e-3, 100).empty());
         const QJsonObject json =
             QJsonDocument::fromJson(QByteArray::fromStdString(TimeFiguresJson(figures))).object();
-        QCOMPARE(json.size(), 14);
+        QCOMPARE(json.size(), 15);
         for (const QString& key : json.keys()) {
             QVERIFY2(json.value(key).isNull(), qPrintable(key));
         }
@@ -328,6 +329,7 @@ void TestTimeResponse::reports() {
         {"ft", example.cutoffHz},
         {"picco_f", example.peakHz},
         {"picco_db", example.peakDb},
+        {"valore_finale", example.finalValue},
         {"sovraelongazione", example.overshootPercent},
         {"t_picco", example.peakSeconds},
         {"t_salita", example.riseSeconds},
@@ -336,7 +338,7 @@ void TestTimeResponse::reports() {
         {"ritardo_dc", example.delayAtDcSeconds},
         {"fc_minima", example.neededFcHz},
     };
-    QCOMPARE(json.size(), 14);
+    QCOMPARE(json.size(), 15);
     for (const auto& [key, value] : expected) {
         // 17 digits read back as the same double.
         QVERIFY2(json.value(QLatin1String(key)).toDouble() == value, key);
@@ -349,9 +351,10 @@ void TestTimeResponse::reports() {
     QVERIFY(none.value(QLatin1String("picco_f")).isNull());
     QCOMPARE(none.value(QLatin1String("sovraelongazione")).toDouble(), 0.0);
     const std::string text = TimeFiguresText(overdamped);
-    QVERIFY(text.find("tempo del picco = n.d.\n") != std::string::npos);
-    QVERIFY(text.find("sovraelongazione = 0 %\n") != std::string::npos);
-    QVERIFY(TimeFiguresText(example).find("fattore di merito Q = 0.707107\n") != std::string::npos);
+    QVERIFY(text.find("\nTempo del picco = n.d.\n") != std::string::npos);
+    QVERIFY(text.find("\nSovraelongazione = 0 %\n") != std::string::npos);
+    QVERIFY(TimeFiguresText(example).find("\nFattore di merito Q = 1/(2\u03B6) = 0.707107\n") !=
+            std::string::npos);
 }
 
 void TestTimeResponse::samples() {

@@ -15,6 +15,7 @@
 
 #include "core/circuit_figures.h"
 #include "core/tolerance.h"
+#include "core/tolerance_report.h"
 #include "tests/support/double_compare.h"
 #include "tests/support/tolerance_grid.h"
 
@@ -554,13 +555,13 @@ void TestTolerance::textNamesEveryFigure() {
     const ToleranceResult result = Analyse(ExampleCircuit(), settings, Grid(3, 30));
     const QString text = QString::fromStdString(ToleranceText(result));
     QVERIFY(text.startsWith("Analisi di tolleranza: 50 prove, seme 1, distribuzione uniforme"));
-    for (const char* row : {"\nf0 [Hz]", "\nzeta", "\nft [Hz]", "\n|Vo/Vi| max", "\nResa: "}) {
+    for (const char* row : {"\nf0 [Hz]", "\n\u03B6", "\nft [Hz]", "\n|Vo/Vi| max", "\nResa: "}) {
         QVERIFY2(text.contains(QString::fromUtf8(row)), row);
     }
     QVERIFY(text.contains(QString::fromStdString(
         "ft [Hz]" + std::string(4, ' ') +
         QString::number(result.statistics[2].nominal, 'g', 6).rightJustified(12).toStdString())));
-    QVERIFY(text.contains("zeta: R1 0.000000 R2 0.000000 C1 -0.500000 C2 0.500000"));
+    QVERIFY(text.contains("\u03B6: R1 0.000000 R2 0.000000 C1 -0.500000 C2 0.500000"));
     QVERIFY(text.contains("Attenzione")); // a corner of the example lies below 0.707
 }
 

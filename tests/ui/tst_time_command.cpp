@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "core/time_response.h"
+#include "core/time_report.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/pinned_locale.h"
 #include "tests/support/program_run.h"
@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.err, QString());
         const QJsonObject json = QJsonDocument::fromJson(run.out).object();
-        QCOMPARE(json.size(), 14);
+        QCOMPARE(json.size(), 15);
         const std::pair<const char*, double> expected[] = {
             {"f0", figures.naturalHz},
             {"zeta", figures.damping},
@@ -88,6 +88,7 @@ private slots:
             {"ft", figures.cutoffHz},
             {"picco_f", figures.peakHz},
             {"picco_db", figures.peakDb},
+            {"valore_finale", figures.finalValue},
             {"sovraelongazione", figures.overshootPercent},
             {"t_picco", figures.peakSeconds},
             {"t_salita", figures.riseSeconds},
@@ -116,11 +117,11 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         const QString out = QString::fromUtf8(run.out);
         QVERIFY2(out.startsWith(QStringLiteral(
-                     "frequenza naturale f0 = 999.997 Hz\nsmorzamento \u03B6 = 3.99999\n")),
+                     "Frequenza naturale f0 = 999.997 Hz\nSmorzamento \u03B6 = 3.99999\n")),
                  run.out);
-        QVERIFY(out.contains(QStringLiteral("\ntempo del picco = n.d.\n")));
-        QVERIFY(out.contains(QStringLiteral("\nsovraelongazione = 0 %\n")));
-        QCOMPARE(out.count(QLatin1Char('\n')), 14);
+        QVERIFY(out.contains(QStringLiteral("\nTempo del picco = n.d.\n")));
+        QVERIFY(out.contains(QStringLiteral("\nSovraelongazione = 0 %\n")));
+        QCOMPARE(out.count(QLatin1Char('\n')), 15);
     }
 
     void refusals_data() {

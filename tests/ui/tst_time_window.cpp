@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,16 +17,19 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "core/figure_text.h"
+#include "core/time_report.h"
 #include "core/time_response.h"
 #include "files/whole_file.h"
 #include "tests/support/form1_fixture.h"
@@ -104,6 +109,7 @@ private slots:
     void refusesAsTheVerification_data();
     void refusesAsTheVerification();
     void listsEveryFigure();
+    void everyRowOnceInEachOutput();
     void readsTheCurves();
     void menuByKeyboard_data();
     void menuByKeyboard();
@@ -248,6 +254,50 @@ void TestTimeWindow::listsEveryFigure() {
     QCOMPARE(value(8), QStringLiteral("4.328 %"));
     QCOMPARE(value(12), QStringLiteral("1.0485 ms"));
     QCOMPARE(value(14), QStringLiteral("13.283 kHz"));
+}
+
+// Each row of the figures' table is one line of the window's list, one line of tempo's text with
+// the same value, and one key of its JSON; nothing else is in any of them.
+void TestTimeWindow::everyRowOnceInEachOutput() {
+    WindowFixture f;
+    const TimeFigures& figures = f.window->figures();
+    const QStringList text =
+        QString::fromStdString(TimeFiguresText(figures)).split('\n', Qt::SkipEmptyParts);
+    const QJsonObject json =
+        QJsonDocument::fromJson(QByteArray::fromStdString(TimeFiguresJson(figures))).object();
+    QList<QLabel*> names;
+    for (QLabel* label : f.window->findChildren<QLabel*>()) {
+        if (label->objectName().startsWith(QLatin1String("FigureName")))
+            names.push_back(label);
+    }
+    const std::span<const TimeFigureRow> rows = TimeFigureRows();
+    QCOMPARE(static_cast<std::size_t>(names.size()), rows.size());
+    QCOMPARE(static_cast<std::size_t>(text.size()), rows.size());
+    QCOMPARE(static_cast<std::size_t>(json.size()), rows.size());
+    for (const TimeFigureRow& row : rows) {
+        const QString label = QString::fromUtf8(row.label);
+        const auto named = std::count_if(names.begin(), names.end(), [&label](const QLabel* name) {
+            return name->text() == label;
+        });
+        QVERIFY2(named == 1, row.label);
+        const QStringList lines = text.filter(
+            QRegularExpression(QStringLiteral("^%1 = ").arg(QRegularExpression::escape(label))));
+        QVERIFY2(lines.size() == 1, row.label);
+        for (const QLabel* name : names) {
+            if (name->text() != label)
+                continue;
+            const QString valueName =
+                QString(name->objectName()).replace(QLatin1String("Name"), QLatin1String("Value"));
+            const auto* value = f.window->findChild<QLabel*>(valueName);
+            QVERIFY(value);
+            QCOMPARE(lines.first(), label + QStringLiteral(" = ") + value->text());
+        }
+        QVERIFY2(json.contains(QLatin1String(row.key)), row.key);
+        const double number = figures.*row.field;
+        QVERIFY2(std::isnan(number) ? json.value(QLatin1String(row.key)).isNull()
+                                    : json.value(QLatin1String(row.key)).toDouble() == number,
+                 row.key);
+    }
 }
 
 // The read-out is the curve's own value at the cursor, by mouse and by keyboard.

@@ -3,14 +3,21 @@
 // of the window's grid, the runs CSV is written, refused values and usage errors end with their
 // statuses and a message, and the text names every figure.
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/types.h>
+
 #include "core/tolerance.h"
+#include "core/tolerance_report.h"
 #include "plot/tolerance_plot.h"
 #include "tests/support/program_run.h"
 
@@ -35,6 +42,8 @@ private slots:
     void refusals_data();
     void refusals();
     void textNamesEveryFigure();
+    void tooLargeARequestIsRefusedAtOnce();
+    void interruptionEndsTheRunAndWritesNothing();
 };
 
 void TestToleranceCommand::jsonIsTheEnginesAnalysis() {
@@ -70,6 +79,24 @@ void TestToleranceCommand::jsonIsTheEnginesAnalysis() {
     QCOMPARE(root.value("figure").toObject().value("modulo_max").toObject().value("max").toDouble(),
              result->statistics[3].maximum);
     QCOMPARE(root.value("resa").toObject().value("ic95").toArray().size(), 2);
+
+    // What it was computed from, as given or as the defaults and the nominal circuit make it.
+    const QJsonObject given = root.value("impostazioni").toObject();
+    const QJsonObject tolerances = given.value("tolleranze").toObject();
+    QCOMPARE(tolerances.keys(), (QStringList{"Avo", "C1", "C2", "R1", "R2", "fc"}));
+    QCOMPARE(tolerances.value("Avo").toDouble(), 10.0);
+    QCOMPARE(tolerances.value("C1").toDouble(), 5.0);
+    QCOMPARE(given.value("distribuzione").toString(), QStringLiteral("gaussiana"));
+    QCOMPARE(given.value("prove").toInt(), 700);
+    QCOMPARE(given.value("seme").toInt(), 9);
+    QCOMPARE(given.value("ft_obiettivo").toDouble(), result->nominalFigures.values[2]);
+    QCOMPARE(given.value("ft_tol").toDouble(), 3.0);
+    QCOMPARE(given.value("zeta_obiettivo").toDouble(), result->nominalFigures.values[1]);
+    QCOMPARE(given.value("zeta_tol").toDouble(), 10.0);
+    const QJsonObject grid = given.value("griglia").toObject();
+    QCOMPARE(grid.value("da_hz").toDouble(), 100.0);
+    QCOMPARE(grid.value("a_hz").toDouble(), 10000.0);
+    QCOMPARE(grid.value("campioni").toInt(), 301);
 }
 
 void TestToleranceCommand::runsCsvIsWritten() {
@@ -107,6 +134,17 @@ void TestToleranceCommand::refusals_data() {
         << (kCircuit + grid + QStringList{"--seme", "-1"}) << 1 << "--seme";
     QTest::newRow("zero target ft")
         << (kCircuit + grid + QStringList{"--ft-obiettivo", "0"}) << 1 << "--ft-obiettivo";
+    // A number is its whole text, for these options as for the window's fields.
+    QTest::newRow("runs with a blank before")
+        << (kCircuit + grid + QStringList{"--prove", " 5"}) << 1 << "--prove: Numero di prove";
+    QTest::newRow("N with a blank before, as ever")
+        << (kCircuit + grid + QStringList{"--n", " 5"}) << 1 << "numero di campioni N";
+    QTest::newRow("tolerance with a blank after")
+        << (kCircuit + grid + QStringList{"--tol-c1", "5 "}) << 1 << "--tol-c1: Tolleranza di C1";
+    QTest::newRow("seed with a plus")
+        << (kCircuit + grid + QStringList{"--seme", "+3"}) << 1 << "--seme: Seme non valido";
+    QTest::newRow("yield tolerance with a blank")
+        << (kCircuit + grid + QStringList{"--zeta-tol", " 1"}) << 1 << "--zeta-tol";
     QTest::newRow("unknown spread")
         << (kCircuit + grid + QStringList{"--distribuzione", "piatta"}) << 2 << "--distribuzione";
     QTest::newRow("the window's field check: C1 missing")
@@ -131,10 +169,49 @@ void TestToleranceCommand::textNamesEveryFigure() {
     QCOMPARE(run.exitCode, 0);
     const QString text = QString::fromUtf8(run.out);
     QVERIFY(text.startsWith("Analisi di tolleranza: 100 prove, seme 1"));
-    for (const char* row : {"\nf0 [Hz]", "\nzeta", "\nft [Hz]", "\n|Vo/Vi| max", "\nResa: "}) {
+    for (const char* row : {"\nf0 [Hz]", "\n\u03B6", "\nft [Hz]", "\n|Vo/Vi| max", "\nResa: "}) {
         QVERIFY2(text.contains(QString::fromUtf8(row)), row);
     }
     QVERIFY(!text.contains("999,99")); // the C locale, whatever the user's
+}
+
+// Runs times the grid's N + 2 frequencies above 2 * 10^9 are refused before any run, with the
+// limit in the message; the largest allowed request is not refused.
+void TestToleranceCommand::tooLargeARequestIsRefusedAtOnce() {
+    const Run run = RunProgram(
+        kCircuit + QStringList{"--decadi", "3", "--n", "1999", "--prove", "1000000", "--json"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains("2001000000 valutazioni"), qPrintable(run.err));
+    QVERIFY2(run.err.contains("oltre il limite di 2000000000"), qPrintable(run.err));
+
+    const Run huge =
+        RunProgram(kCircuit + QStringList{"--decadi", "6", "--n", "1000000", "--prove", "1000000"});
+    QCOMPARE(huge.exitCode, 1);
+    QVERIFY2(huge.err.contains("oltre il limite"), qPrintable(huge.err));
+}
+
+// Ctrl+C during a long run ends the program with 130 and leaves no file, not even a temporary
+// one, and nothing on standard output.
+void TestToleranceCommand::interruptionEndsTheRunAndWritesNothing() {
+    QTemporaryDir folder;
+    QProcess process;
+    process.setWorkingDirectory(folder.path());
+    // 2 * 10^9 evaluations, the largest request served: seconds of work on any machine.
+    process.start(QStringLiteral(SKFILTER_BINARY),
+                  QStringList{"tolleranza"} + kCircuit +
+                      QStringList{"--decadi", "3", "--n", "1998", "--prove", "1000000",
+                                  "--csv-prove", "prove.csv"});
+    QVERIFY(process.waitForStarted());
+    QTest::qWait(500);
+    QCOMPARE(process.state(), QProcess::Running);
+    QCOMPARE(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 130);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestToleranceCommand)

@@ -8,8 +8,11 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -21,10 +24,12 @@
 #include <numeric>
 
 #include "core/sweep_cache.h"
+#include "core/tolerance_report.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/popups.h"
 #include "ui/analyses/tolerance_window.h"
 #include "ui/exports/plot_export.h"
+#include "ui/forms/locale.h"
 #include "ui/plots/plot_menu.h"
 #include "ui/plots/plot_windows.h"
 
@@ -118,6 +123,8 @@ private slots:
     void badFieldIsNamedAndNothingRuns_data();
     void badFieldIsNamedAndNothingRuns();
     void runShowsEveryResult();
+    void blanksAroundAFieldAreRead();
+    void everyRowOnceInEachOutput();
     void cancelledRunShowsNothingHalfDone();
     void escapeStopsARunThenCloses();
     void exportsWriteWholeFiles();
@@ -390,6 +397,75 @@ void TestToleranceWindow::runShowsEveryResult() {
     QVERIFY(fixture.control<QLabel>("ReadoutNominal")->text().isEmpty());
     fixture.window->showReadout(5000);
     QVERIFY(!fixture.control<QLabel>("ReadoutMcLow")->text().isEmpty());
+}
+
+// A field is read as a typed field is: the blanks around its number do not count.
+void TestToleranceWindow::blanksAroundAFieldAreRead() {
+    WindowFixture fixture;
+    fixture.setText("TolC1", " 2.5 ");
+    fixture.setText("Runs", "\t50 ");
+    fixture.setText("TargetFt", "  ");
+    fixture.click("Calculate");
+    QVERIFY(WaitForAnalysis(*fixture.window));
+    QVERIFY(fixture.messages.empty());
+    const ToleranceSettings& settings = fixture.window->result()->settings;
+    QCOMPARE(settings.tolerancePercent[2], 2.5);
+    QCOMPARE(settings.runs, std::int64_t{50});
+    QCOMPARE(settings.targetFtHz, fixture.window->result()->nominalFigures.values[2]);
+}
+
+// Each figure of the table is one row of the window's statistics, one row of tolleranza's text
+// with the same numbers and one key of its JSON; each statistic one column, one heading of the
+// text and one key of every figure's object.
+void TestToleranceWindow::everyRowOnceInEachOutput() {
+    WindowFixture fixture;
+    fixture.setText("Runs", "100");
+    fixture.click("Calculate");
+    QVERIFY(WaitForAnalysis(*fixture.window));
+    const ToleranceResult& result = *fixture.window->result();
+    auto* table = fixture.control<QTableWidget>("StatisticsTable");
+    const QStringList text =
+        QString::fromStdString(ToleranceText(result)).split('\n', Qt::SkipEmptyParts);
+    const QJsonObject figures =
+        QJsonDocument::fromJson(QByteArray::fromStdString(ToleranceJson(result)))
+            .object()
+            .value("figure")
+            .toObject();
+    // The headings are set apart by two blanks or more; a heading has one blank at most.
+    const QRegularExpression gap(QStringLiteral("\\s{2,}"));
+    const QStringList heading = text.filter(QRegularExpression("^figura ")).value(0).split(gap);
+    const std::span<const ToleranceStatisticRow> columns = ToleranceStatisticRows();
+    QCOMPARE(static_cast<std::size_t>(table->columnCount()), columns.size());
+    QCOMPARE(static_cast<std::size_t>(heading.size()), 1 + columns.size());
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const QString label = QString::fromUtf8(columns[k].label);
+        QCOMPARE(table->horizontalHeaderItem(static_cast<int>(k))->text(),
+                 QString(label).replace('.', QString::fromStdString(forms::DecimalSeparator())));
+        QCOMPARE(heading.count(label), 1);
+    }
+    const std::span<const ToleranceFigureRow> rows = ToleranceFigureRows();
+    QCOMPARE(static_cast<std::size_t>(table->rowCount()), rows.size());
+    QCOMPARE(static_cast<std::size_t>(figures.size()), rows.size());
+    for (std::size_t f = 0; f < rows.size(); ++f) {
+        const QString name = QString::fromStdString(ToleranceFigureHeading(rows[f]));
+        QCOMPARE(table->verticalHeaderItem(static_cast<int>(f))->text(), name);
+        // The name, then the numbers, each without a blank of its own.
+        const QStringList lines = text.filter(
+            QRegularExpression(QStringLiteral("^%1 ").arg(QRegularExpression::escape(name))));
+        QVERIFY2(lines.size() == 1, qPrintable(name));
+        const QStringList cells =
+            QStringList{name} +
+            lines.first().mid(name.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QCOMPARE(static_cast<std::size_t>(cells.size()), 1 + columns.size());
+        const QJsonObject statistics = figures.value(QLatin1String(rows[f].key)).toObject();
+        QCOMPARE(static_cast<std::size_t>(statistics.size()), columns.size());
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            QCOMPARE(cells[static_cast<qsizetype>(k) + 1],
+                     table->item(static_cast<int>(f), static_cast<int>(k))->text());
+            QCOMPARE(statistics.value(QLatin1String(columns[k].key)).toDouble(),
+                     result.statistics[f].*columns[k].field);
+        }
+    }
 }
 
 void TestToleranceWindow::cancelledRunShowsNothingHalfDone() {

@@ -29,6 +29,7 @@
 #include "core/circuit_figures.h"
 #include "core/figure_text.h"
 #include "core/standard_values.h"
+#include "core/time_report.h"
 #include "files/whole_file.h"
 #include "plot/time_plot.h"
 #include "ui/exports/plot_export.h"

@@ -29,12 +29,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
 #include "core/circuit_figures.h"
 #include "core/frequency_sweep.h"
+#include "core/tolerance_report.h"
+#include "core/tolerance_settings.h"
 #include "ui/exports/plot_export.h"
 #include "ui/forms/context_menu_key.h"
 #include "ui/forms/controls.h"
@@ -75,32 +76,6 @@ QString ShownFixed(double value, int decimals) {
     return text.replace(QLatin1Char('.'), QString::fromStdString(forms::DecimalSeparator()));
 }
 
-// A typed number: digits with a point, optionally in exponent form, nothing else.
-std::optional<double> TypedNumber(const QString& typed) {
-    const std::string text = typed.trimmed().toStdString();
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || ptr != end || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<std::uint64_t> TypedWholeNumber(const QString& typed) {
-    const std::string text = typed.trimmed().toStdString();
-    std::uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || ptr != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 QTableWidget* MakeTable(QWidget* parent, const QString& name, const QStringList& columns,
                         const QStringList& rows) {
     auto* table =
@@ -130,15 +105,28 @@ QLabel* FieldCaption(QWidget* parent, const QString& text, QWidget* field) {
     return label;
 }
 
-const QStringList kFigureRows = {QStringLiteral("f0 [Hz]"), QStringLiteral("\u03B6"),
-                                 QStringLiteral("ft [Hz]"), QStringLiteral("|Vo/Vi| max")};
+// The figures' rows of the tables, each name with its unit: "f0 [Hz]", "ζ", ...
+QStringList FigureRows() {
+    QStringList rows;
+    for (const ToleranceFigureRow& row : ToleranceFigureRows()) {
+        rows << QString::fromStdString(ToleranceFigureHeading(row));
+    }
+    return rows;
+}
+
+// The statistics' columns, with the locale's decimal separator: "nominale", ..., "0,135 %".
+QStringList StatisticColumns() {
+    QStringList columns;
+    for (const ToleranceStatisticRow& column : ToleranceStatisticRows()) {
+        columns << QString::fromUtf8(column.label)
+                       .replace(QLatin1Char('.'),
+                                QString::fromStdString(forms::DecimalSeparator()));
+    }
+    return columns;
+}
 const QStringList kValueColumns = {QStringLiteral("R1"),  QStringLiteral("R2"),
                                    QStringLiteral("C1"),  QStringLiteral("C2"),
                                    QStringLiteral("Avo"), QStringLiteral("fc")};
-
-// The field names in the messages, in TolerancedValue order.
-const char* const kToleranceFieldNames[kTolerancedValueCount] = {"R1", "R2",  "C1",
-                                                                 "C2", "Avo", "fc"};
 
 } // namespace
 
@@ -339,15 +327,15 @@ void ToleranceWindow::buildLayout() {
     auto* toleranceForm = new QFormLayout(tolerances);
     const char* const names[kTolerancedValueCount] = {"TolR1", "TolR2",  "TolC1",
                                                       "TolC2", "TolAvo", "TolFc"};
-    const char* const defaults[kTolerancedValueCount] = {"1", "1", "5", "5", "0", "0"};
+    const ToleranceSettingTexts defaults = DefaultToleranceTexts();
     const char* const captions[kTolerancedValueCount] = {"R&1", "R&2", "C1", "C2", "Avo", "fc"};
     for (std::size_t value = 0; value < kTolerancedValueCount; ++value) {
         m_tolerances[value] =
             forms::MakeTextBox(tolerances, QString::fromLatin1(names[value]), {0, 0, 1200, 285},
-                               QString::fromLatin1(defaults[value]));
+                               QString::fromStdString(defaults.tolerancePercent[value]));
         m_tolerances[value]->setMinimumWidth(90);
         m_tolerances[value]->setAccessibleName(
-            QStringLiteral("Tolleranza di %1 in per cento").arg(kToleranceFieldNames[value]));
+            QStringLiteral("Tolleranza di %1 in per cento").arg(TolerancedValueName(value)));
         toleranceForm->addRow(
             FieldCaption(tolerances, QString::fromLatin1(captions[value]), m_tolerances[value]),
             m_tolerances[value]);
@@ -362,9 +350,9 @@ void ToleranceWindow::buildLayout() {
     m_distribution->addItems(
         {QStringLiteral("uniforme (\u00B1 tol)"), QStringLiteral("gaussiana (\u03C3 = tol/3)")});
     m_runs = forms::MakeTextBox(runsGroup, QStringLiteral("Runs"), {0, 0, 1200, 285},
-                                QStringLiteral("1000"));
+                                QString::fromStdString(defaults.runs));
     m_seed = forms::MakeTextBox(runsGroup, QStringLiteral("Seed"), {0, 0, 1200, 285},
-                                QStringLiteral("1"));
+                                QString::fromStdString(defaults.seed));
     runsForm->addRow(FieldCaption(runsGroup, QStringLiteral("&Distribuzione"), m_distribution),
                      m_distribution);
     runsForm->addRow(FieldCaption(runsGroup, QStringLiteral("&Prove"), m_runs), m_runs);
@@ -374,17 +362,20 @@ void ToleranceWindow::buildLayout() {
     auto* yieldGroup = new QGroupBox(QStringLiteral("Resa"), this);
     yieldGroup->setObjectName(QStringLiteral("YieldGroup"));
     auto* yieldForm = new QFormLayout(yieldGroup);
-    m_targetFt = forms::MakeTextBox(yieldGroup, QStringLiteral("TargetFt"), {0, 0, 1200, 285}, {});
+    m_targetFt = forms::MakeTextBox(yieldGroup, QStringLiteral("TargetFt"), {0, 0, 1200, 285},
+                                    QString::fromStdString(defaults.targetFtHz));
     m_targetFt->setPlaceholderText(
         QStringLiteral("nominale: %1").arg(Shown(m_nominalFigures.values[2])));
     m_ftTolerance = forms::MakeTextBox(yieldGroup, QStringLiteral("FtTolerance"), {0, 0, 1200, 285},
-                                       QStringLiteral("5"));
+                                       QString::fromStdString(defaults.ftTolerancePercent));
     m_targetDamping =
-        forms::MakeTextBox(yieldGroup, QStringLiteral("TargetZeta"), {0, 0, 1200, 285}, {});
+        forms::MakeTextBox(yieldGroup, QStringLiteral("TargetZeta"), {0, 0, 1200, 285},
+                           QString::fromStdString(defaults.targetDamping));
     m_targetDamping->setPlaceholderText(
         QStringLiteral("nominale: %1").arg(Shown(m_nominalFigures.values[1])));
-    m_dampingTolerance = forms::MakeTextBox(yieldGroup, QStringLiteral("ZetaTolerance"),
-                                            {0, 0, 1200, 285}, QStringLiteral("10"));
+    m_dampingTolerance =
+        forms::MakeTextBox(yieldGroup, QStringLiteral("ZetaTolerance"), {0, 0, 1200, 285},
+                           QString::fromStdString(defaults.dampingTolerancePercent));
     yieldForm->addRow(FieldCaption(yieldGroup, QStringLiteral("ft obiettivo [Hz]"), m_targetFt),
                       m_targetFt);
     yieldForm->addRow(FieldCaption(yieldGroup, QStringLiteral("ft \u00B1 [%]"), m_ftTolerance),
@@ -491,12 +482,7 @@ void ToleranceWindow::buildLayout() {
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("ResultTabs"));
     m_statistics =
-        MakeTable(tabs, QStringLiteral("StatisticsTable"),
-                  {QStringLiteral("nominale"), QStringLiteral("min"), QStringLiteral("max"),
-                   QStringLiteral("media"), QStringLiteral("\u03C3"),
-                   Shown(0.135) + QStringLiteral(" %"), Shown(99.865) + QStringLiteral(" %"),
-                   QStringLiteral("min angoli"), QStringLiteral("max angoli")},
-                  kFigureRows);
+        MakeTable(tabs, QStringLiteral("StatisticsTable"), StatisticColumns(), FigureRows());
     m_corners =
         MakeTable(tabs, QStringLiteral("CornersTable"),
                   {QStringLiteral("R1 [kohm]"), QStringLiteral("R2 [kohm]"),
@@ -539,74 +525,33 @@ void ToleranceWindow::setSaveFileDialog(SaveFileDialog dialog) {
 }
 
 std::optional<ToleranceSettings> ToleranceWindow::readSettings() {
-    ToleranceSettings settings;
-    const auto refuse = [this](QLineEdit* box, const QString& message) {
-        m_show(message.toStdString());
-        box->setFocus();
-        box->selectAll();
-        return std::nullopt;
-    };
+    // The fields' texts without the blanks around them, as a field is read.
+    const auto text = [](const QLineEdit* box) { return box->text().trimmed().toStdString(); };
+    ToleranceSettingTexts texts;
     for (std::size_t value = 0; value < kTolerancedValueCount; ++value) {
-        const std::optional<double> tolerance = TypedNumber(m_tolerances[value]->text());
-        if (!tolerance || *tolerance < 0 || *tolerance > 30) {
-            m_show(QStringLiteral("Tolleranza di %1 non valida: scrivi un numero da 0 a 30 (per "
-                                  "cento), con il punto come separatore decimale.")
-                       .arg(kToleranceFieldNames[value])
-                       .toStdString());
-            m_tolerances[value]->setFocus();
-            m_tolerances[value]->selectAll();
-            return std::nullopt;
-        }
-        settings.tolerancePercent[value] = *tolerance;
+        texts.tolerancePercent[value] = text(m_tolerances[value]);
     }
-    settings.distribution = m_distribution->currentIndex() == 1 ? ToleranceDistribution::Gaussian
-                                                                : ToleranceDistribution::Uniform;
-    const std::optional<std::uint64_t> runs = TypedWholeNumber(m_runs->text());
-    if (!runs || *runs < static_cast<std::uint64_t>(kMinToleranceRuns) ||
-        *runs > static_cast<std::uint64_t>(kMaxToleranceRuns)) {
-        return refuse(m_runs, QStringLiteral("Numero di prove non valido: scrivi un numero intero "
-                                             "da 1 a 1000000."));
+    texts.distribution = m_distribution->currentIndex() == 1 ? ToleranceDistribution::Gaussian
+                                                             : ToleranceDistribution::Uniform;
+    texts.runs = text(m_runs);
+    texts.seed = text(m_seed);
+    texts.targetFtHz = text(m_targetFt);
+    texts.ftTolerancePercent = text(m_ftTolerance);
+    texts.targetDamping = text(m_targetDamping);
+    texts.dampingTolerancePercent = text(m_dampingTolerance);
+    const std::variant<ToleranceSettings, ToleranceRefusal> read = ReadToleranceSettings(texts);
+    if (const auto* settings = std::get_if<ToleranceSettings>(&read)) {
+        return *settings;
     }
-    settings.runs = static_cast<std::int64_t>(*runs);
-    const std::optional<std::uint64_t> seed = TypedWholeNumber(m_seed->text());
-    if (!seed) {
-        return refuse(m_seed, QStringLiteral("Seme non valido: scrivi un numero intero da 0 a "
-                                             "18446744073709551615."));
-    }
-    settings.seed = *seed;
-    if (!m_targetFt->text().trimmed().isEmpty()) {
-        const std::optional<double> target = TypedNumber(m_targetFt->text());
-        if (!target || !(*target > 0)) {
-            return refuse(m_targetFt, QStringLiteral("ft obiettivo non valida: scrivi una "
-                                                     "frequenza in Hz maggiore di 0, o lascia il "
-                                                     "campo vuoto per la ft nominale."));
-        }
-        settings.targetFtHz = *target;
-    }
-    const std::optional<double> ftTolerance = TypedNumber(m_ftTolerance->text());
-    if (!ftTolerance || *ftTolerance < 0) {
-        return refuse(m_ftTolerance, QStringLiteral("Tolleranza di ft per la resa non valida: "
-                                                    "scrivi un numero di 0 o pi\u00F9 (per "
-                                                    "cento)."));
-    }
-    settings.ftTolerancePercent = *ftTolerance;
-    if (!m_targetDamping->text().trimmed().isEmpty()) {
-        const std::optional<double> target = TypedNumber(m_targetDamping->text());
-        if (!target || !(*target > 0)) {
-            return refuse(m_targetDamping,
-                          QStringLiteral("\u03B6 obiettivo non valido: scrivi un numero maggiore "
-                                         "di 0, o lascia il campo vuoto per lo \u03B6 nominale."));
-        }
-        settings.targetDamping = *target;
-    }
-    const std::optional<double> dampingTolerance = TypedNumber(m_dampingTolerance->text());
-    if (!dampingTolerance || *dampingTolerance < 0) {
-        return refuse(m_dampingTolerance, QStringLiteral("Tolleranza di \u03B6 per la resa non "
-                                                         "valida: scrivi un numero di 0 o "
-                                                         "pi\u00F9 (per cento)."));
-    }
-    settings.dampingTolerancePercent = *dampingTolerance;
-    return settings;
+    const ToleranceRefusal& refusal = std::get<ToleranceRefusal>(read);
+    m_show(ToleranceRefusalMessage(refusal));
+    QLineEdit* const boxes[] = {
+        m_tolerances[refusal.value], m_runs, m_seed, m_targetFt, m_ftTolerance, m_targetDamping,
+        m_dampingTolerance};
+    QLineEdit* box = boxes[static_cast<std::size_t>(refusal.field)];
+    box->setFocus();
+    box->selectAll();
+    return std::nullopt;
 }
 
 bool ToleranceWindow::calculate() {
@@ -745,13 +690,13 @@ void ToleranceWindow::showReadout(double x) {
 
 void ToleranceWindow::fillTables() {
     const ToleranceResult& r = *m_result;
-    for (int f = 0; f < static_cast<int>(kToleranceFigureCount); ++f) {
+    const std::span<const ToleranceFigureRow> figureRows = ToleranceFigureRows();
+    for (int f = 0; f < static_cast<int>(figureRows.size()); ++f) {
         const FigureStatistics& s = r.statistics[static_cast<std::size_t>(f)];
-        const double cells[] = {s.nominal,        s.minimum,           s.maximum,
-                                s.mean,           s.standardDeviation, s.lowPercentile,
-                                s.highPercentile, s.cornerMinimum,     s.cornerMaximum};
-        for (int k = 0; k < static_cast<int>(std::size(cells)); ++k) {
-            SetCell(m_statistics, f, k, Shown(cells[k]));
+        int k = 0;
+        for (const ToleranceStatisticRow& column : ToleranceStatisticRows()) {
+            SetCell(m_statistics, f, k++,
+                    Shown(s.*column.field, figureRows[static_cast<std::size_t>(f)].digits));
         }
     }
     m_corners->setRowCount(static_cast<int>(r.corners.size()));
