@@ -9,8 +9,6 @@
 
 #include "core/frequency_sweep.h"
 
-namespace {
-
 // value in the C form with at most 15 significant digits and no trailing zeros, as printf's
 // %.15g in the C locale writes it, independent of every locale. A value whose 15 digits would
 // read back beyond the largest double (the largest double itself) gets one digit fewer.
@@ -30,6 +28,8 @@ std::string SpiceNumber(double value) {
     }
     return "nan";
 }
+
+namespace {
 
 // The title, the source line `source` (driving node in) and the components.
 std::string CircuitLines(const Circuit& circuit, const std::string& source) {

@@ -46,6 +46,10 @@ std::string SpiceStepNetlistWritingData(const Circuit& circuit, double riseSecon
                                         const std::string& dataFile,
                                         const std::string& controlCommands);
 
+// value in the C form with at most 15 significant digits and no trailing zeros (printf's %.15g
+// in the C locale), whatever the locale: the numbers of every netlist.
+std::string SpiceNumber(double value);
+
 // Whether a netlist of the circuit describes a circuit a simulator can run: every component,
 // Avo and Fc finite and above 0.
 bool HasPositiveValues(const Circuit& circuit);

@@ -366,6 +366,16 @@ double StepValue(const StepModel& model, double seconds) {
     return model.finalValue * (1 + Transient(model, seconds * model.naturalRad));
 }
 
+double StepSlope(const StepModel& model, double seconds) {
+    if (!model.valid) {
+        return kNaN;
+    }
+    if (!(seconds > 0)) {
+        return std::isnan(seconds) ? kNaN : 0.0;
+    }
+    return model.finalValue * model.naturalRad * TransientSlope(model, seconds * model.naturalRad);
+}
+
 PoleSet PolesOf(const StepModel& model) {
     PoleSet poles;
     const double w0 = model.valid ? model.naturalRad : kNaN;

@@ -40,6 +40,8 @@ StepModel StepModelOf(const Circuit& circuit);
 
 // The step response y(t) for a unit step at t = 0, t in seconds (0 for t <= 0).
 double StepValue(const StepModel& model, double seconds);
+// Its slope dy/dt, 1/s (0 for t <= 0): the impulse response.
+double StepSlope(const StepModel& model, double seconds);
 
 // The poles of G in rad/s, as the model holds them: the real pole and the pair, each pair member
 // as a real and an imaginary part. For the tests and the report.
