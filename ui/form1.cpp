@@ -40,10 +40,10 @@
 #include "ui/forms/screen_place.h"
 #include "ui/forms/tooltips.h"
 #include "ui/forms/twips.h"
+#include "ui/kit/analysis_table.h"
 #include "ui/plot_windows.h"
 #include "ui/project_file.h"
 #include "ui/time_window.h"
-#include "ui/tolerance_window.h"
 #include "ui/whole_file.h"
 
 using forms::TwipsRect;
@@ -723,9 +723,7 @@ void Form1::calculateResponse() {
 }
 
 TimeWindow* Form1::openTimeResponse() {
-    if (!readVerificationInputs(true))
-        return nullptr;
-    return OpenTimeWindow(CircuitOf(m_state), DelayRange{1, 1e6, m_state.SampleCount});
+    return qobject_cast<TimeWindow*>(openAnalysis(*kit::FindAnalysis("TimeResponse")));
 }
 
 void Form1::runFixedRangePlot() {
@@ -765,24 +763,29 @@ std::unique_ptr<QMenu> Form1::makeVerificationMenu() {
     // Without a parent, so that the menu belongs to its owner alone.
     auto menu = std::make_unique<QMenu>();
     menu->setObjectName(QStringLiteral("VerificationMenu"));
-    QAction* tolerance = menu->addAction(QStringLiteral("Analisi di tolleranza\u2026"));
-    tolerance->setObjectName(QStringLiteral("ToleranceAnalysis"));
-    connect(tolerance, &QAction::triggered, this, &Form1::openToleranceAnalysis);
-    QAction* time =
-        menu->addAction(QStringLiteral("Risposta al gradino e ritardo di gruppo\u2026"));
-    time->setObjectName(QStringLiteral("TimeResponse"));
-    connect(time, &QAction::triggered, this, [this] { openTimeResponse(); });
+    for (const kit::AnalysisRow& row : kit::Analyses()) {
+        if (!kit::OpensFrom(row.ways, kit::WayIn::Verification))
+            continue;
+        QAction* action = menu->addAction(QString::fromUtf8(row.text));
+        action->setObjectName(QString::fromLatin1(row.name));
+        connect(action, &QAction::triggered, this, [this, &row] { openAnalysis(row); });
+    }
     return menu;
 }
 
-void Form1::openToleranceAnalysis() {
-    if (!readVerificationInputs(false))
-        return;
+QWidget* Form1::openAnalysis(const kit::AnalysisRow& row) {
+    if (!readVerificationInputs(row.checksFrequency))
+        return nullptr;
+    // The verification's circuit and N over the sweep's six decades from 1 Hz.
     PlotRecord record;
     record.circuit = CircuitOf(m_state);
     record.SampleCount = m_state.SampleCount;
     record.DecadeCount = kSweepDecades;
-    OpenToleranceWindow(record, m_show);
+    return row.open({kit::WayIn::Verification, record, true, record, this, m_show});
+}
+
+void Form1::openToleranceAnalysis() {
+    openAnalysis(*kit::FindAnalysis("ToleranceAnalysis"));
 }
 
 bool Form1::inVerificationArea(QPoint pos) const {

@@ -13,12 +13,11 @@
 #include "core/spice_netlist.h"
 #include "ui/curve_reading.h"
 #include "ui/forms/picture_box.h"
+#include "ui/kit/analysis_table.h"
 #include "ui/plot_export.h"
 #include "ui/plot_form.h"
 #include "ui/plot_picture.h"
 #include "ui/standard_netlist.h"
-#include "ui/time_window.h"
-#include "ui/tolerance_window.h"
 
 namespace {
 
@@ -40,18 +39,45 @@ const PlotMenuEntry kEntries[] = {
      &HasE24Netlist},
     kPlotMenuSeparator,
     {"ReadCurve", "Leggi sulla curva", &ToggleReadOnCurve, nullptr, &ReadsOnCurve},
-    kPlotMenuSeparator,
-    {"ToleranceAnalysis", "Analisi di tolleranza\u2026", &OpenToleranceAnalysis,
-     &CanAnalyseTolerance},
-    {"TimeResponse", "Risposta al gradino e ritardo di gruppo\u2026", &OpenTimeResponseOfPlot,
-     &PlotHasTimeResponse},
 };
+
+// After the entries, a separator and the analyses that open from a plot window.
+void AddAnalyses(QMenu& menu, const PlotMenuContext& context) {
+    const kit::AnalysisContext analysis = context;
+    bool first = true;
+    for (const kit::AnalysisRow& row : kit::Analyses()) {
+        if (!kit::OpensFrom(row.ways, kit::WayIn::PlotWindow)) {
+            continue;
+        }
+        if (first) {
+            menu.addSeparator();
+            first = false;
+        }
+        QAction* action = menu.addAction(QString::fromUtf8(row.text));
+        action->setObjectName(QString::fromLatin1(row.name));
+        action->setEnabled(row.applies == nullptr || row.applies(analysis));
+        QObject::connect(action, &QAction::triggered, action,
+                         [analysis, open = row.open] { open(analysis); });
+    }
+}
 
 QByteArray BytesOf(const std::string& text) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
+
+PlotMenuContext::operator kit::AnalysisContext() const {
+    kit::AnalysisContext analysis;
+    analysis.from = kit::WayIn::PlotWindow;
+    analysis.plot = plot;
+    analysis.curveDrawn = curveDrawn;
+    analysis.windowRange = windowRange;
+    analysis.windowRange.circuit = storedCircuit;
+    analysis.parent = window;
+    analysis.show = show;
+    return analysis;
+}
 
 std::span<const PlotMenuEntry> PlotMenuEntries() {
     return kEntries;
@@ -75,6 +101,7 @@ std::unique_ptr<QMenu> MakePlotMenu(const PlotMenuContext& context) {
         QObject::connect(action, &QAction::triggered, action,
                          [context, run = entry.run] { run(context); });
     }
+    AddAnalyses(*menu, context);
     return menu;
 }
 

@@ -908,12 +908,13 @@ ToleranceWindow* OpenToleranceWindow(const PlotRecord& record, const ShowMessage
     return window;
 }
 
-bool CanAnalyseTolerance(const PlotMenuContext& context) {
+bool CanAnalyseTolerance(const kit::AnalysisContext& context) {
     return context.plot.has_value() && context.curveDrawn;
 }
 
-void OpenToleranceAnalysis(const PlotMenuContext& context) {
-    if (CanAnalyseTolerance(context)) {
-        OpenToleranceWindow(*context.plot, context.show);
+QWidget* OpenToleranceAnalysis(const kit::AnalysisContext& context) {
+    if (!CanAnalyseTolerance(context)) {
+        return nullptr;
     }
+    return OpenToleranceWindow(*context.plot, context.show);
 }

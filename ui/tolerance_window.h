@@ -11,7 +11,7 @@
 #include "core/numeric_text.h"
 #include "core/tolerance.h"
 #include "plot/plot_data.h"
-#include "ui/plot_menu.h"
+#include "ui/kit/analysis_table.h"
 #include "ui/save_file_dialog.h"
 #include "ui/tolerance_picture.h"
 
@@ -138,11 +138,11 @@ private:
 // figures (a value not above 0) or an N without a grid gets a message and no window.
 ToleranceWindow* OpenToleranceWindow(const PlotRecord& record, const ShowMessage& show);
 
-// The plot windows' menu entry "Analisi di tolleranza…": it applies while the window shows a
-// plot with a curve, and opens the analysis of that plot's circuit, range and N (or says why
-// it cannot through the context's message function).
-bool CanAnalyseTolerance(const PlotMenuContext& context);
-void OpenToleranceAnalysis(const PlotMenuContext& context);
+// The way in "Analisi di tolleranza…": it applies while the context has a plot with a curve,
+// and opens the analysis of that plot's circuit, range and N (or says why it cannot through the
+// context's message function).
+bool CanAnalyseTolerance(const kit::AnalysisContext& context);
+QWidget* OpenToleranceAnalysis(const kit::AnalysisContext& context);
 
 // The message for a circuit the analysis cannot take.
 inline constexpr const char* kToleranceNeedsPositiveValues =
