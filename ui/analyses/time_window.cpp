@@ -38,6 +38,7 @@
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
 #include "ui/forms/screen_place.h"
+#include "ui/kit/analysis_table.h"
 #include "ui/plots/plot_menu.h"
 
 namespace {
@@ -653,26 +654,21 @@ TimeWindow* OpenTimeWindow(const Circuit& circuit, const DelayRange& range) {
 
 namespace {
 
-const PlotRecord& RecordOfMenu(const PlotMenuContext& context) {
+const PlotRecord& RecordOfMenu(const kit::AnalysisContext& context) {
     return context.plot ? *context.plot : context.windowRange;
-}
-
-Circuit CircuitOfMenu(const PlotMenuContext& context) {
-    return context.plot ? context.plot->circuit : context.storedCircuit;
 }
 
 } // namespace
 
-bool PlotHasTimeResponse(const PlotMenuContext& context) {
-    return HasFigures(CircuitOfMenu(context));
+bool PlotHasTimeResponse(const kit::AnalysisContext& context) {
+    return HasFigures(RecordOfMenu(context).circuit);
 }
 
-void OpenTimeResponseOfPlot(const PlotMenuContext& context) {
-    const Circuit circuit = CircuitOfMenu(context);
-    if (!HasFigures(circuit)) {
-        return;
-    }
+QWidget* OpenTimeResponseOfPlot(const kit::AnalysisContext& context) {
     const PlotRecord& record = RecordOfMenu(context);
-    OpenTimeWindow(circuit,
-                   DelayRange{RangeStartHz(record), RangeStopHz(record), record.SampleCount});
+    if (!HasFigures(record.circuit)) {
+        return nullptr;
+    }
+    return OpenTimeWindow(
+        record.circuit, DelayRange{RangeStartHz(record), RangeStopHz(record), record.SampleCount});
 }

@@ -22,7 +22,9 @@ class QPainter;
 class QProgressBar;
 class QPushButton;
 class QThread;
-struct PlotMenuContext;
+namespace kit {
+struct AnalysisContext;
+}
 
 // One curve of the window "Risposta nel tempo" drawn into a white box with its axes, and the
 // read-out of the curve's value at the cursor: the mouse, or Left, Right, Home and End when the
@@ -174,8 +176,9 @@ private:
 // other window, and returns it. It has no parent and deletes itself when closed.
 TimeWindow* OpenTimeWindow(const Circuit& circuit, const DelayRange& range);
 
-// The plot windows' entry "Risposta al gradino e ritardo di gruppo…": the window of the circuit
-// the plot was drawn from, over the plot's range in its N steps (before a plot: the stored
-// circuit over the window's decades). It applies when that circuit has figures.
-void OpenTimeResponseOfPlot(const PlotMenuContext& context);
-bool PlotHasTimeResponse(const PlotMenuContext& context);
+// The way in "Risposta al gradino e ritardo di gruppo…": the window of the circuit the plot was
+// drawn from, over the plot's range in its N steps (before a plot: the stored circuit over the
+// window's decades; from the verification: its circuit over six decades). It applies when that
+// circuit has figures.
+QWidget* OpenTimeResponseOfPlot(const kit::AnalysisContext& context);
+bool PlotHasTimeResponse(const kit::AnalysisContext& context);

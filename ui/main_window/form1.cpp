@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/main_window/form1.h"
 
+#include <array>
 #include <cmath>
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -43,6 +45,7 @@
 #include "ui/forms/screen_place.h"
 #include "ui/forms/tooltips.h"
 #include "ui/forms/twips.h"
+#include "ui/kit/analysis_table.h"
 #include "ui/main_window/design_tooltips.h"
 #include "ui/plots/plot_windows.h"
 
@@ -723,9 +726,7 @@ void Form1::calculateResponse() {
 }
 
 TimeWindow* Form1::openTimeResponse() {
-    if (!readVerificationInputs(true))
-        return nullptr;
-    return OpenTimeWindow(CircuitOf(m_state), DelayRange{1, 1e6, m_state.SampleCount});
+    return qobject_cast<TimeWindow*>(openAnalysis(*kit::FindAnalysis("TimeResponse")));
 }
 
 void Form1::runFixedRangePlot() {
@@ -765,24 +766,39 @@ std::unique_ptr<QMenu> Form1::makeVerificationMenu() {
     // Without a parent, so that the menu belongs to its owner alone.
     auto menu = std::make_unique<QMenu>();
     menu->setObjectName(QStringLiteral("VerificationMenu"));
-    QAction* tolerance = menu->addAction(QStringLiteral("Analisi di tolleranza\u2026"));
-    tolerance->setObjectName(QStringLiteral("ToleranceAnalysis"));
-    connect(tolerance, &QAction::triggered, this, &Form1::openToleranceAnalysis);
-    QAction* time =
-        menu->addAction(QStringLiteral("Risposta al gradino e ritardo di gruppo\u2026"));
-    time->setObjectName(QStringLiteral("TimeResponse"));
-    connect(time, &QAction::triggered, this, [this] { openTimeResponse(); });
+    for (const kit::AnalysisRow& row : kit::Analyses()) {
+        if (!kit::OpensFrom(row.ways, kit::WayIn::Verification))
+            continue;
+        QAction* action = menu->addAction(QString::fromUtf8(row.text));
+        action->setObjectName(QString::fromLatin1(row.name));
+        connect(action, &QAction::triggered, this, [this, &row] { openAnalysis(row); });
+    }
     return menu;
 }
 
-void Form1::openToleranceAnalysis() {
-    if (!readVerificationInputs(false))
-        return;
+QWidget* Form1::openAnalysis(const kit::AnalysisRow& row) {
+    if (!readVerificationInputs(row.checksFrequency))
+        return nullptr;
+    // The verification's circuit and N over the sweep's six decades from 1 Hz.
     PlotRecord record;
     record.circuit = CircuitOf(m_state);
     record.SampleCount = m_state.SampleCount;
     record.DecadeCount = kSweepDecades;
-    OpenToleranceWindow(record, m_show);
+    // A field of the circuit or N edited since.
+    const auto circuitFields = [](const VerificationFields& fields) {
+        return std::array{fields.c1, fields.r1, fields.r2, fields.avo,
+                          fields.fc, fields.c2, fields.n};
+    };
+    auto changed = [this, form = QPointer<Form1>(this), circuitFields,
+                    opened = circuitFields(verificationFields())] {
+        return form.isNull() || circuitFields(verificationFields()) != opened;
+    };
+    return row.open(
+        {kit::WayIn::Verification, record, true, record, this, m_show, std::move(changed)});
+}
+
+void Form1::openToleranceAnalysis() {
+    openAnalysis(*kit::FindAnalysis("ToleranceAnalysis"));
 }
 
 bool Form1::inVerificationArea(QPoint pos) const {

@@ -18,6 +18,9 @@ class PlotWindowSet;
 class SweepCache;
 class QAction;
 class TimeWindow;
+namespace kit {
+struct AnalysisRow;
+}
 class QButtonGroup;
 class QContextMenuEvent;
 class QKeyEvent;
@@ -98,6 +101,9 @@ public:
     // di Vo/Vi" checks them, then the window of the time response of the circuit over the
     // sweep's six decades in N steps. The window, or null after a refusal.
     TimeWindow* openTimeResponse();
+    // An analysis of the table of ways in, from the verification area: the fields checked as
+    // its row asks, then its window of the verification's circuit. The window, or null.
+    QWidget* openAnalysis(const kit::AnalysisRow& row);
     // Whether pos (in the window) lies in the verification area.
     bool inVerificationArea(QPoint pos) const;
 

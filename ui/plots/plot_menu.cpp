@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 
 #include "core/spice_netlist.h"
 #include "ui/analyses/time_window.h"
@@ -16,6 +17,7 @@
 #include "ui/exports/plot_export.h"
 #include "ui/exports/plot_picture.h"
 #include "ui/forms/picture_box.h"
+#include "ui/kit/analysis_table.h"
 #include "ui/plots/curve_reading.h"
 #include "ui/plots/plot_form.h"
 #include "ui/plots/standard_netlist.h"
@@ -40,18 +42,49 @@ const PlotMenuEntry kEntries[] = {
      &HasE24Netlist},
     kPlotMenuSeparator,
     {"ReadCurve", "Leggi sulla curva", &ToggleReadOnCurve, nullptr, &ReadsOnCurve},
-    kPlotMenuSeparator,
-    {"ToleranceAnalysis", "Analisi di tolleranza\u2026", &OpenToleranceAnalysis,
-     &CanAnalyseTolerance},
-    {"TimeResponse", "Risposta al gradino e ritardo di gruppo\u2026", &OpenTimeResponseOfPlot,
-     &PlotHasTimeResponse},
 };
+
+// After the entries, a separator and the analyses that open from a plot window.
+void AddAnalyses(QMenu& menu, const PlotMenuContext& context) {
+    const kit::AnalysisContext analysis = context;
+    bool first = true;
+    for (const kit::AnalysisRow& row : kit::Analyses()) {
+        if (!kit::OpensFrom(row.ways, kit::WayIn::PlotWindow)) {
+            continue;
+        }
+        if (first) {
+            menu.addSeparator();
+            first = false;
+        }
+        QAction* action = menu.addAction(QString::fromUtf8(row.text));
+        action->setObjectName(QString::fromLatin1(row.name));
+        action->setEnabled(row.applies == nullptr || row.applies(analysis));
+        QObject::connect(action, &QAction::triggered, action,
+                         [analysis, open = row.open] { open(analysis); });
+    }
+}
 
 QByteArray BytesOf(const std::string& text) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
+
+PlotMenuContext::operator kit::AnalysisContext() const {
+    kit::AnalysisContext analysis;
+    analysis.from = kit::WayIn::PlotWindow;
+    analysis.plot = plot;
+    analysis.curveDrawn = curveDrawn;
+    analysis.windowRange = windowRange;
+    analysis.windowRange.circuit = storedCircuit;
+    analysis.parent = window;
+    analysis.show = show;
+    // The plot window draws another plot (or is cleared, or goes).
+    analysis.sourceChanged = [form = QPointer<PlotForm>(window), drawn = plot] {
+        return form.isNull() || form->menuContext().plot != drawn;
+    };
+    return analysis;
+}
 
 std::span<const PlotMenuEntry> PlotMenuEntries() {
     return kEntries;
@@ -75,6 +108,7 @@ std::unique_ptr<QMenu> MakePlotMenu(const PlotMenuContext& context) {
         QObject::connect(action, &QAction::triggered, action,
                          [context, run = entry.run] { run(context); });
     }
+    AddAnalyses(*menu, context);
     return menu;
 }
 

@@ -12,6 +12,7 @@
 #include "core/transfer_function.h"
 #include "plot/plot_data.h"
 #include "ui/exports/save_file_dialog.h"
+#include "ui/kit/analysis_table.h"
 
 class PlotForm;
 class QMenu;
@@ -40,9 +41,14 @@ struct PlotMenuContext {
     SweepCache* sweeps = nullptr;         // the program's sweeps, for pictures drawn again
     ShowMessage show;                     // the modal message box, or a test's stand-in
     SaveFileDialog saveDialog;            // the file dialog, or a test's stand-in
+
+    // What the analyses of the table of ways in see of the window: its plot, or without one its
+    // decades with the stored circuit.
+    operator kit::AnalysisContext() const;
 };
 
-// One entry of the menu. A row without a name is a separator (kPlotMenuSeparator).
+// One entry of the menu. A row without a name is a separator (kPlotMenuSeparator). The analyses
+// follow the entries, from the table of ways in (ui/kit/analysis_table.h).
 struct PlotMenuEntry {
     const char* name = nullptr;                        // objectName of the action
     const char* text = nullptr;                        // UTF-8

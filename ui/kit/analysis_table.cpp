@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#include "ui/kit/analysis_table.h"
+
+#include <cstring>
+
+#include "ui/analyses/time_window.h"
+#include "ui/analyses/tolerance_window.h"
+
+namespace kit {
+
+namespace {
+
+const AnalysisRow kAnalyses[] = {
+    {"ToleranceAnalysis", "Analisi di tolleranza\u2026", WayIn::Both, false, &OpenToleranceAnalysis,
+     &CanAnalyseTolerance},
+    {"TimeResponse", "Risposta al gradino e ritardo di gruppo\u2026", WayIn::Both, true,
+     &OpenTimeResponseOfPlot, &PlotHasTimeResponse},
+};
+
+} // namespace
+
+bool OpensFrom(WayIn rowWays, WayIn way) {
+    return (static_cast<int>(rowWays) & static_cast<int>(way)) != 0;
+}
+
+std::span<const AnalysisRow> Analyses() {
+    return kAnalyses;
+}
+
+const AnalysisRow* FindAnalysis(const char* name) {
+    for (const AnalysisRow& row : kAnalyses) {
+        if (std::strcmp(row.name, name) == 0) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace kit

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include "plot/xy_plot.h"
+#include "ui/kit/picture_path.h"
+
+class QMenu;
+class QPainter;
+
+namespace kit {
+
+// The XY plot of an analysis window (plot/xy_plot.h drawn with QPainter): linear, logarithmic
+// or dB axes, any number of curves, shaded bands and a legend, a grid that can be switched off,
+// and a cursor that reads every curve: the mouse, or Left and Right (Shift: ten times as far),
+// Home and End while the view has the focus. The wheel zooms about the point under the mouse,
+// a box dragged with the left button zooms onto it, + and - zoom about the cursor, and "Zoom
+// iniziale" (or 0) goes back to the whole model. The right button, the Menu key and Shift+F10
+// open the context menu: the window's entries (setMenuEntries) and then the view's own
+// ("Griglia", "Zoom iniziale").
+class PlotView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlotView(QWidget* parent = nullptr);
+
+    // Shows model over its whole range, with no cursor.
+    void setModel(XyPlotModel model);
+    const XyPlotModel& model() const { return m_model; }
+
+    XyRange range() const { return m_range; }
+    void setRange(const XyRange& range);
+    void resetZoom(); // "Zoom iniziale"
+    bool zoomed() const { return !(m_range == InitialRange(m_model)); }
+    // Zooms by factor (below 1 in) about the pixel at.
+    void zoomAt(QPointF at, double factor);
+
+    bool gridVisible() const { return m_grid; }
+    void setGridVisible(bool visible);
+
+    // Puts the cursor at abscissa x (held within the range) and updates the read-out; NaN takes
+    // the cursor away.
+    void setCursorX(double x);
+    double cursorX() const { return m_cursorX; }
+    // The read-out at the cursor (ReadoutText in the locale's decimal separator); empty without
+    // a cursor.
+    QString readoutText() const { return m_readout; }
+
+    // Draws the plot as the view shows it (without the focus frame) over size pixels.
+    void paintPlot(QPainter& painter, QSize size) const;
+    QImage picture() const; // at the screen's device pixel ratio
+    QByteArray svg() const;
+
+    // The window's entries that come first in the context menu, built when it opens, and the
+    // objectName of the menu. Without them the view emits menuRequested instead.
+    void setMenuEntries(QString menuName, std::function<std::vector<MenuEntry>()> entries);
+    // The view's own entries: "Griglia" (checkable) and "Zoom iniziale".
+    std::vector<MenuEntry> viewEntries();
+    // The context menu as it opens: the window's entries, a separator, the view's.
+    std::unique_ptr<QMenu> makeMenu();
+
+signals:
+    void readoutChanged(const QString& text);
+    void cursorMoved(double x);
+    void rangeChanged();
+    void menuRequested(const QPoint& globalPosition);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    XyFrame frame() const;
+    bool zoomByKey(int key);
+
+    XyPlotModel m_model;
+    XyRange m_range;
+    bool m_grid = true;
+    double m_cursorX;
+    QString m_readout;
+    QString m_menuName;
+    std::function<std::vector<MenuEntry>()> m_menuEntries;
+    QPoint m_dragStart;
+    QPoint m_dragEnd;
+    bool m_dragging = false;
+};
+
+// An XyCanvas over a QPainter, in the program's small sans-serif font.
+class PainterCanvas final : public XyCanvas {
+public:
+    explicit PainterCanvas(QPainter& painter);
+    void FillRect(const PixelRect& rect, Rgb colour) override;
+    void StrokeRect(const PixelRect& rect, const XyPen& pen) override;
+    void DrawLine(PlotPoint from, PlotPoint to, const XyPen& pen) override;
+    void DrawPolyline(std::span<const PlotPoint> points, const XyPen& pen) override;
+    void FillPolygon(std::span<const PlotPoint> points, Rgb colour) override;
+    void FillCircle(PlotPoint centre, double radius, Rgb colour) override;
+    void DrawText(PlotPoint at, const std::string& text, TextWeight weight, Rgb colour) override;
+    double TextWidth(const std::string& text, TextWeight weight) override;
+    double LineHeight() override;
+    double Ascent() override;
+    void ClipTo(const PixelRect* rect) override;
+
+private:
+    QPainter& m_painter;
+};
+
+} // namespace kit
