@@ -9,6 +9,7 @@
 #include "ui/application.h"
 #include "ui/cli/subcommands.h"
 #include "ui/form1.h"
+#include "ui/last_window.h"
 #include "ui/plot_windows.h"
 
 namespace {
@@ -50,9 +51,9 @@ int main(int argc, char* argv[]) {
     PlotWindows plotWindows(state, sweeps);
 
     // "Esci" and the title bar discard Form1 (it deletes itself on close); open plot windows
-    // stay. The program ends when the last visible window has closed
-    // (QApplication::quitOnLastWindowClosed, left on): plot windows that are still shown keep
-    // it running, those hidden by "Chiudi" never do.
+    // stay. The program ends when no window is shown any more, the last one closed or hidden
+    // by "Chiudi": windows that are still shown keep it running, hidden ones never do.
+    QuitWhenNoWindowIsShown(application);
     auto* form1 = new Form1(state, sweeps, &plotWindows);
     form1->show();
     // A design file from the line opens once the window is up, so that a refusal's message
