@@ -59,6 +59,6 @@ int main(int argc, char* argv[]) {
     // A design file from the line opens once the window is up, so that a refusal's message
     // has its window.
     if (const QString file = command.projectFile; !file.isEmpty())
-        QTimer::singleShot(0, form1, [form1, file] { form1->openProject(file); });
+        QTimer::singleShot(0, form1, [form1, file] { form1->openProjectAfterAsking(file); });
     return QApplication::exec();
 }
