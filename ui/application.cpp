@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <algorithm>
+
 #include "skfilter_version.h"
 #include "ui/cli/subcommands.h"
 #include "ui/forms/schematic.h"
@@ -80,8 +82,14 @@ QString HelpText() {
     text += QStringLiteral("\nComandi (non aprono finestre; %1 COMANDO --help per le loro "
                            "opzioni):\n")
                 .arg(kProgram);
+    // The column of the summaries: two blanks after the longest name.
+    qsizetype nameWidth = 0;
     for (const cli::Subcommand& subcommand : cli::Subcommands())
-        text += QStringLiteral("  %1").arg(QLatin1String(subcommand.name)).leftJustified(12) +
+        nameWidth = std::max(nameWidth, QLatin1String(subcommand.name).size());
+    for (const cli::Subcommand& subcommand : cli::Subcommands())
+        text += QStringLiteral("  %1")
+                    .arg(QLatin1String(subcommand.name))
+                    .leftJustified(2 + nameWidth + 2) +
                 QString::fromUtf8(subcommand.summary) + QLatin1Char('\n');
     return text;
 }
