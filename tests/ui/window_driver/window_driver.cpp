@@ -93,12 +93,12 @@ class WindowDriver : public QGenericPlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "window_driver.json")
 public:
-    QObject* create(const QString& key, const QString& specification) override {
+    QObject* create(const QString& key, const QString& scenario) override {
         if (key != QLatin1String("skfilterdriver"))
             return nullptr;
         // The application is still being made: start once its event loop runs.
         QTimer::singleShot(0, QCoreApplication::instance(),
-                           [specification] { Run(Scenario(specification)); });
+                           [scenario] { Run(Scenario(scenario)); });
         return new QObject;
     }
 };
