@@ -6,6 +6,7 @@
 
 #include "cli/subcommands.h"
 #include "skfilter_version.h"
+#include <algorithm>
 
 namespace app {
 
@@ -52,8 +53,14 @@ QString HelpText() {
     text += QStringLiteral("\nComandi (non aprono finestre; %1 COMANDO --help per le loro "
                            "opzioni):\n")
                 .arg(kProgram);
+    // The column of the summaries: two blanks after the longest name.
+    qsizetype nameWidth = 0;
     for (const cli::Subcommand& subcommand : cli::Subcommands())
-        text += QStringLiteral("  %1").arg(QLatin1String(subcommand.name)).leftJustified(12) +
+        nameWidth = std::max(nameWidth, QLatin1String(subcommand.name).size());
+    for (const cli::Subcommand& subcommand : cli::Subcommands())
+        text += QStringLiteral("  %1")
+                    .arg(QLatin1String(subcommand.name))
+                    .leftJustified(2 + nameWidth + 2) +
                 QString::fromUtf8(subcommand.summary) + QLatin1Char('\n');
     return text;
 }

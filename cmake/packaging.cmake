@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # The Debian package: `cpack -G DEB` in the build directory.
 #
-# The copyright file, the changelog and the manual page belong to the package only: they are
-# installed by the component DebianPackage, which a plain `cmake --install` leaves out.
+# The copyright file and the changelog belong to the package only: they are installed by the
+# component DebianPackage, which a plain `cmake --install` leaves out. The manual page is
+# installed by both, once (the package takes the plain install's files and its own).
 
 set(SKFILTER_DEBIAN_DIR ${PROJECT_SOURCE_DIR}/packaging/debian)
 
@@ -27,8 +28,9 @@ if(SKFILTER_GZIP)
         DEPENDS ${SKFILTER_PACKAGE_DOCS}/changelog.gz ${SKFILTER_PACKAGE_DOCS}/skfilter.1.gz)
     install(FILES ${SKFILTER_DEBIAN_DIR}/copyright ${SKFILTER_PACKAGE_DOCS}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT DebianPackage EXCLUDE_FROM_ALL)
-    install(FILES ${SKFILTER_PACKAGE_DOCS}/skfilter.1.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT DebianPackage EXCLUDE_FROM_ALL)
+    install(FILES ${SKFILTER_PACKAGE_DOCS}/skfilter.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+    install(FILES ${SKFILTER_DEBIAN_DIR}/skfilter.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 set(CPACK_GENERATOR DEB)
@@ -46,8 +48,12 @@ operational amplifier as a voltage follower. From the damping factor, the
 cut-off frequency and R it computes the two capacitors; for given components
 and an operational amplifier with finite open-loop gain and crossover
 frequency it shows the modulus and the phase of the response, and plots both
-over one to six decades with a read-out under the mouse pointer. The user
-interface is in Italian.")
+over one to six decades with a read-out under the mouse pointer.
+The analyses: a tolerance analysis (Monte Carlo runs, worst-case corners,
+sensitivities, yield and histograms), the step response and the group delay
+with their figures, and the stage as a SPICE netlist for ngspice. Designs are
+kept in .skf files, and a command line without a display runs every analysis
+for scripts. The user interface is in Italian.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

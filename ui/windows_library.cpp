@@ -12,6 +12,7 @@
 #include "plot/response_plot.h"
 #include "ui/main_window/application.h"
 #include "ui/main_window/form1.h"
+#include "ui/main_window/last_window.h"
 #include "ui/plots/plot_menu.h"
 #include "ui/plots/plot_windows.h"
 
@@ -38,15 +39,15 @@ int RunMainWindow(int argc, char* argv[],
     PlotWindows plotWindows(state, sweeps);
 
     // "Esci" and the title bar discard Form1 (it deletes itself on close); open plot windows
-    // stay. The program ends when the last visible window has closed
-    // (QApplication::quitOnLastWindowClosed, left on): plot windows that are still shown keep
-    // it running, those hidden by "Chiudi" never do.
+    // stay. The program ends when no window is shown any more, the last one closed or hidden
+    // by "Chiudi": windows that are still shown keep it running, hidden ones never do.
+    QuitWhenNoWindowIsShown(application);
     auto* form1 = new Form1(state, sweeps, &plotWindows);
     form1->show();
     // A design file from the line opens once the window is up, so that a refusal's message
     // has its window.
     if (const QString file = command.projectFile; !file.isEmpty())
-        QTimer::singleShot(0, form1, [form1, file] { form1->openProject(file); });
+        QTimer::singleShot(0, form1, [form1, file] { form1->openProjectAfterAsking(file); });
     return QApplication::exec();
 }
 

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
+#include <QWindow>
 #include <QtTest>
 
 #include <cmath>
@@ -28,6 +30,8 @@ struct Form1Fixture {
     std::vector<std::string> messages;
 
     Form1Fixture() {
+        // Recent files go into the tests' own settings, never the user's.
+        QStandardPaths::setTestModeEnabled(true);
         form = new Form1(*state, *sweeps, nullptr);
         form->setMessageFunction([this](const std::string& text) { messages.push_back(text); });
     }
@@ -44,6 +48,11 @@ struct Form1Fixture {
     QLineEdit* box(const QString& name) const { return control<QLineEdit>(name); }
     QString text(const QString& name) const { return box(name)->text(); }
     void setText(const QString& name, const QString& value) const { box(name)->setText(value); }
+    // The title as the window system shows it: "[*]" taken out, or a mark while modified.
+    QString shownTitle() const {
+        form->winId();
+        return form->windowHandle()->title();
+    }
     QString caption(const QString& name) const { return control<QLabel>(name)->text(); }
     void click(const QString& name) const {
         QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton);

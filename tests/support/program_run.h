@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // What a run of the built program gave: its exit status (-1 when it crashed or did not finish),
 // its standard output and its standard error.
 struct ProgramRun {
@@ -17,10 +19,14 @@ struct ProgramRun {
 
 // Runs the built program (SKFILTER_BINARY, set by the test's build) with arguments as a
 // terminal without a display would: no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM, and an
-// Italian locale, which its output must not follow. In workingFolder where one is given.
+// Italian locale, which its output must not follow. In workingFolder where one is given;
+// inChild, where given, runs in the child before the program starts (a limit to set).
 inline ProgramRun RunWithoutDisplay(const QStringList& arguments,
-                                    const QString& workingFolder = QString()) {
+                                    const QString& workingFolder = QString(),
+                                    const std::function<void()>& inChild = {}) {
     QProcess process;
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

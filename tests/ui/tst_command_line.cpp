@@ -585,13 +585,23 @@ private slots:
             QVERIFY2(line.size() <= 92, qPrintable(line));
     }
 
-    // The program's own help names every subcommand.
+    // The program's own help names every subcommand, each apart from its summary, and the
+    // summaries stand in one column.
     void programHelpListsTheSubcommands() {
         const Run run = RunProgram({"--help"});
         QCOMPARE(run.exitCode, 0);
+        QSet<qsizetype> columns;
         for (const char* name :
-             {"progetto", "verifica", "risposta", "grafico", "netlist", "tolleranza"})
-            QVERIFY2(run.out.contains(QByteArray("\n  ") + name), name);
+             {"progetto", "verifica", "risposta", "grafico", "netlist", "tolleranza", "tempo"}) {
+            const QByteArray start = QByteArray("\n  ") + name + "  ";
+            const qsizetype at = run.out.indexOf(start);
+            QVERIFY2(at >= 0, name);
+            qsizetype summary = at + start.size();
+            while (run.out.at(summary) == ' ')
+                ++summary;
+            columns << summary - at;
+        }
+        QCOMPARE(columns.size(), 1);
     }
 };
 

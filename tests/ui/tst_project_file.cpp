@@ -15,6 +15,7 @@
 #include "files/project_file.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/pinned_locale.h"
+#include "tests/support/questions.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ private slots:
             writer.form->saveProjectAs();
             QCOMPARE(writer.dialogs, QStringList{QStringLiteral("Salva progetto con nome")});
             QCOMPARE(writer.messages, std::vector<std::string>{});
-            QCOMPARE(writer.form->windowTitle(), kTitle + QStringLiteral(" \u2014 salvato.skf"));
+            QCOMPARE(writer.shownTitle(), kTitle + QStringLiteral(" \u2014 salvato.skf"));
         }
         ProjectFixture reader;
         MakeDistinct(reader);
@@ -166,7 +167,7 @@ private slots:
         // Opening computes nothing.
         QCOMPARE(reader.results(), results);
         QCOMPARE(reader.state->SampleCount, sampleCount);
-        QCOMPARE(reader.form->windowTitle(), kTitle + QStringLiteral(" \u2014 salvato.skf"));
+        QCOMPARE(reader.shownTitle(), kTitle + QStringLiteral(" \u2014 salvato.skf"));
     }
 
     // The file is the documented JSON: the format, the version, the fields by their keys.
@@ -309,7 +310,7 @@ private slots:
         QVERIFY2(message.contains(reason), qPrintable(message));
         QCOMPARE(fixture.inputs(), before);
         QCOMPARE(fixture.results(), results);
-        QCOMPARE(fixture.form->windowTitle(), kTitle);
+        QCOMPARE(fixture.shownTitle(), kTitle);
         QVERIFY(fixture.form->projectPath().isEmpty());
     }
 
@@ -333,14 +334,14 @@ private slots:
                                     "non esiste.")
                          .arg(QDir::toNativeSeparators(path))
                          .toStdString()});
-        QCOMPARE(fixture.form->windowTitle(), kTitle);
+        QCOMPARE(fixture.shownTitle(), kTitle);
         QVERIFY(!QFile::exists(path));
     }
 
     // The keys, the menu of the background, and "Salva progetto" asking only the first time.
     void entriesAndShortcuts() {
         ProjectFixture fixture;
-        QCOMPARE(fixture.form->windowTitle(), kTitle);
+        QCOMPARE(fixture.shownTitle(), kTitle);
         const std::unique_ptr<QMenu> menu = fixture.form->makeProjectMenu();
         QStringList texts;
         QStringList keys;
@@ -349,15 +350,15 @@ private slots:
             keys << action->shortcut().toString(QKeySequence::PortableText);
         }
         QCOMPARE(texts, (QStringList{"Apri progetto\u2026", "Salva progetto",
-                                     "Salva progetto con nome\u2026"}));
-        QCOMPARE(keys, (QStringList{"Ctrl+O", "Ctrl+S", "Ctrl+Shift+S"}));
+                                     "Salva progetto con nome\u2026", "Progetti &recenti"}));
+        QCOMPARE(keys, (QStringList{"Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", ""}));
 
         fixture.form->show();
         QVERIFY(QTest::qWaitForWindowActive(fixture.form));
         // Cancelled: nothing written, the title as it was.
         QTest::keyClick(fixture.form, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(fixture.dialogs, QStringList{QStringLiteral("Salva progetto con nome")});
-        QCOMPARE(fixture.form->windowTitle(), kTitle);
+        QCOMPARE(fixture.shownTitle(), kTitle);
 
         const QString path = m_folder.filePath(QStringLiteral("tasti.skf"));
         fixture.answer = path;
@@ -373,7 +374,10 @@ private slots:
         QTest::keyClick(fixture.form, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(fixture.dialogs.last(), QStringLiteral("Salva progetto con nome"));
         fixture.setText(QStringLiteral("Text1"), QString());
+        // The change is let go, then the file chosen is opened.
+        const QuestionAnswer question(QStringLiteral("Discard"));
         QTest::keyClick(fixture.form, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(question.asked(), QStringLiteral("Salvare le modifiche a tasti.skf?"));
         QCOMPARE(fixture.dialogs.last(), QStringLiteral("Apri progetto"));
         QCOMPARE(fixture.text(QStringLiteral("Text1")), QStringLiteral("0.5"));
         QCOMPARE(fixture.messages, std::vector<std::string>{});
@@ -391,7 +395,7 @@ private slots:
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(fixture.form, &drop);
         QCOMPARE(fixture.text(QStringLiteral("Text6")), QStringLiteral("22.508"));
-        QCOMPARE(fixture.form->windowTitle(), kTitle + QStringLiteral(" \u2014 trascinato.skf"));
+        QCOMPARE(fixture.shownTitle(), kTitle + QStringLiteral(" \u2014 trascinato.skf"));
 
         // Text or two files at once are not taken.
         QMimeData two;

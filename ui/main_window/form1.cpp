@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -47,6 +49,7 @@
 #include "ui/forms/twips.h"
 #include "ui/kit/analysis_table.h"
 #include "ui/main_window/design_tooltips.h"
+#include "ui/main_window/recent_projects.h"
 #include "ui/plots/plot_windows.h"
 
 using forms::TwipsRect;
@@ -324,6 +327,7 @@ Form1::Form1(AnalysisState& state, SweepCache& sweeps, PlotWindowSet* plotWindow
     // The tooltips of the designed capacitors cover neither of them.
     new forms::ClearToolTips(this, {m_label13, m_label19});
     buildProjectActions();
+    watchForChanges();
     // The user can type z at once.
     m_text1->setFocus(Qt::OtherFocusReason);
 }
@@ -368,7 +372,36 @@ std::unique_ptr<QMenu> Form1::makeProjectMenu() {
     menu->addAction(m_openAction);
     menu->addAction(m_saveAction);
     menu->addAction(m_saveAsAction);
+    addRecentProjects(*menu);
     return menu;
+}
+
+void Form1::addRecentProjects(QMenu& menu) {
+    QMenu* recent = menu.addMenu(QStringLiteral("Progetti &recenti"));
+    recent->setObjectName(QStringLiteral("RecentProjects"));
+    recent->setToolTipsVisible(true);
+    const QStringList paths = RecentProjects();
+    recent->setEnabled(!paths.isEmpty());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths[i];
+        QAction* entry =
+            recent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
+        entry->setObjectName(QStringLiteral("RecentProject%1").arg(i + 1));
+        entry->setToolTip(QDir::toNativeSeparators(path));
+        connect(entry, &QAction::triggered, this, [this, path] { openRecentProject(path); });
+    }
+}
+
+void Form1::openRecentProject(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        ForgetProject(path);
+        m_show(QStringLiteral("Il progetto \u00AB%1\u00BB non esiste pi\u00F9: \u00E8 stato tolto "
+                              "dai progetti recenti.")
+                   .arg(QDir::toNativeSeparators(path))
+                   .toStdString());
+        return;
+    }
+    openProjectAfterAsking(path);
 }
 
 void Form1::contextMenuEvent(QContextMenuEvent* event) {
@@ -421,7 +454,15 @@ void Form1::dropEvent(QDropEvent* event) {
     if (path.isEmpty())
         return;
     event->acceptProposedAction();
-    openProject(path);
+    openProjectAfterAsking(path);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (!mayDiscardChanges()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 Project Form1::project() const {
@@ -479,7 +520,43 @@ bool Form1::openProject(const QString& path) {
     return true;
 }
 
+bool Form1::openProjectAfterAsking(const QString& path) {
+    return mayDiscardChanges() && openProject(path);
+}
+
+bool Form1::isDesignModified() const {
+    return !m_projectPath.isEmpty() && project() != m_savedProject;
+}
+
+bool Form1::mayDiscardChanges() {
+    if (!isDesignModified())
+        return true;
+    QMessageBox box(
+        QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+        QStringLiteral("Salvare le modifiche a %1?").arg(QFileInfo(m_projectPath).fileName()),
+        QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("SaveChangesQuestion"));
+    const auto button = [&box](const char* name, const QString& text,
+                               QMessageBox::ButtonRole role) {
+        QPushButton* made = box.addButton(text, role);
+        made->setObjectName(QString::fromLatin1(name));
+        return made;
+    };
+    QPushButton* save = button("Save", QStringLiteral("&Salva"), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        button("Discard", QStringLiteral("&Non salvare"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = button("Cancel", QStringLiteral("&Annulla"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return writeProject(m_projectPath);
+    return box.clickedButton() == discard;
+}
+
 void Form1::openProjectWithDialog() {
+    if (!mayDiscardChanges())
+        return;
     const QString path = m_openDialog(this, {QStringLiteral("Apri progetto"), {kProjectFilter}});
     if (!path.isEmpty())
         openProject(path);
@@ -514,7 +591,26 @@ bool Form1::writeProject(const QString& path) {
 
 void Form1::setProjectPath(const QString& path) {
     m_projectPath = path;
-    setWindowTitle(kTitle + QStringLiteral(" \u2014 ") + QFileInfo(path).fileName());
+    m_savedProject = project();
+    RememberProject(path);
+    setWindowTitle(kTitle + QStringLiteral(" \u2014 ") + QFileInfo(path).fileName() +
+                   QStringLiteral("[*]"));
+    setWindowModified(false);
+}
+
+void Form1::updateModifiedMark() {
+    if (!m_projectPath.isEmpty())
+        setWindowModified(isDesignModified());
+}
+
+void Form1::watchForChanges() {
+    for (const ProjectFieldKey& field : kProjectFields)
+        connect(findChild<QLineEdit*>(QString::fromLatin1(field.objectName),
+                                      Qt::FindDirectChildrenOnly),
+                &QLineEdit::textChanged, this, &Form1::updateModifiedMark);
+    connect(m_fixedRanges, &QButtonGroup::idToggled, this, &Form1::updateModifiedMark);
+    for (QComboBox* list : {m_combo1, m_combo2})
+        connect(list, &QComboBox::currentIndexChanged, this, &Form1::updateModifiedMark);
 }
 
 void Form1::buildLayout() {
@@ -624,6 +720,9 @@ void Form1::connectCommands() {
     onClick("Command7", &Form1::insertDesignResults);
     onClick("Command8", &Form1::runCustomRangePlot);
     onClick("Command9", &Form1::putExampleValues);
+    // A plot command chooses which of the two ranges a file keeps, when both are chosen.
+    onClick("Command5", &Form1::updateModifiedMark);
+    onClick("Command8", &Form1::updateModifiedMark);
 }
 
 void Form1::calculateDesign() {

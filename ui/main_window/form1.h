@@ -10,10 +10,10 @@
 #include "core/messages.h"
 #include "core/numeric_text.h"
 #include "core/window_commands.h"
+#include "files/project_file.h"
 #include "ui/exports/open_file_dialog.h"
 #include "ui/exports/save_file_dialog.h"
 
-struct Project;
 class PlotWindowSet;
 class SweepCache;
 class QAction;
@@ -22,6 +22,7 @@ namespace kit {
 struct AnalysisRow;
 }
 class QButtonGroup;
+class QCloseEvent;
 class QContextMenuEvent;
 class QKeyEvent;
 class QDragEnterEvent;
@@ -39,7 +40,11 @@ class QMenu;
 // name the first time), Ctrl+Shift+S asks for a name; the same entries are in the context
 // menu of the window's background, and a file dropped onto the window is opened. Opening
 // fills the eleven fields and the plot choice and computes nothing; a refused file changes
-// nothing. After an open or a save the title carries the file's name.
+// nothing. After an open or a save the title carries the file's name, with the platform's mark
+// ("nome.skf*") while the fields or the plot choice differ from the file; closing the window
+// ("Esci" or the title bar), "Apri progetto…", a dropped file, a file of the command line and
+// "Progetti recenti" then first ask whether to save the changes. A window without a file never
+// asks.
 class Form1 : public QWidget {
     Q_OBJECT
 public:
@@ -64,6 +69,15 @@ public:
     // Opens the design file at path; on refusal shows why and changes nothing. Returns
     // whether it was opened.
     bool openProject(const QString& path);
+    // The same, once the changes to the design of the file the window holds may go
+    // (mayDiscardChanges); false when they may not.
+    bool openProjectAfterAsking(const QString& path);
+    // Whether the window holds a design file and its fields or plot choice differ from it.
+    bool isDesignModified() const;
+    // Asks "Salvare le modifiche a nome.skf?" while isDesignModified(): "Salva" saves (and a
+    // save that fails keeps the changes), "Non salvare" lets them go, "Annulla" keeps them.
+    // Returns whether the design may now be set aside; true at once without changes.
+    bool mayDiscardChanges();
     // "Apri progetto…", "Salva progetto" and "Salva progetto con nome…".
     void openProjectWithDialog();
     void saveProject();
@@ -71,7 +85,9 @@ public:
     // The file last opened or saved, empty before that.
     QString projectPath() const { return m_projectPath; }
 
-    // The context menu of the window's background: the design file entries.
+    // The context menu of the window's background: the design file entries and "Progetti
+    // recenti", the files of RecentProjects() (a file that no longer exists is said so and
+    // taken off the list).
     std::unique_ptr<QMenu> makeProjectMenu();
 
     // The verification inputs: checks C1, R1, R2, Avo, fc, C2, (f, when withFrequency) and N
@@ -112,6 +128,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildLayout();
@@ -119,6 +136,11 @@ private:
     // Writes the project to path, or shows why it could not; true when written.
     bool writeProject(const QString& path);
     void setProjectPath(const QString& path);
+    // Shows the mark of a changed design in the title, while the window holds a file.
+    void updateModifiedMark();
+    void watchForChanges();
+    void addRecentProjects(QMenu& menu);
+    void openRecentProject(const QString& path);
     // Points the members at the controls the commands read and write.
     void findControls();
     void connectCommands();
@@ -143,6 +165,7 @@ private:
     OpenFileDialog m_openDialog;
     SaveFileDialog m_saveDialog;
     QString m_projectPath;
+    Project m_savedProject; // the design as the file at m_projectPath holds it
     QAction* m_openAction = nullptr;
     QAction* m_saveAction = nullptr;
     QAction* m_saveAsAction = nullptr;
