@@ -39,6 +39,7 @@
 #include "ui/forms/screen_place.h"
 #include "ui/kit/background_run.h"
 #include "ui/kit/picture_path.h"
+#include "ui/kit/plot_view.h"
 
 namespace {
 
@@ -188,24 +189,13 @@ protected:
                                         TolerancePictureLayoutOf(size()).plotBox.center())) {
             return;
         }
-        constexpr double kStep = 100;
-        switch (event->key()) {
-        case Qt::Key_Left:
-            m_keyX = std::max(0.0, m_keyX - kStep);
-            break;
-        case Qt::Key_Right:
-            m_keyX = std::min(10000.0, m_keyX + kStep);
-            break;
-        case Qt::Key_Home:
-            m_keyX = 0;
-            break;
-        case Qt::Key_End:
-            m_keyX = 10000;
-            break;
-        default:
+        const std::optional<CursorKey> key = kit::CursorKeyOf(*event);
+        if (!key) {
             QWidget::keyPressEvent(event);
             return;
         }
+        // A hundredth of the box, with Shift a tenth.
+        m_keyX = PositionAfterKey(m_keyX, *key, kit::BigCursorStep(*event) ? 1000 : 100, 0, 10000);
         m_window->showReadout(m_keyX);
     }
     void contextMenuEvent(QContextMenuEvent* event) override {
