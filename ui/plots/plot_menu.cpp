@@ -18,6 +18,7 @@
 #include "ui/exports/plot_picture.h"
 #include "ui/forms/picture_box.h"
 #include "ui/kit/analysis_table.h"
+#include "ui/kit/picture_path.h"
 #include "ui/plots/curve_reading.h"
 #include "ui/plots/plot_form.h"
 #include "ui/plots/standard_netlist.h"
@@ -170,8 +171,5 @@ void ExportNetlist(const PlotMenuContext& context) {
 
 void WriteFileOrTell(const PlotMenuContext& context, const QString& path,
                      const QByteArray& contents) {
-    const QString reason = WriteWholeFile(path, contents);
-    if (!reason.isEmpty()) {
-        context.show(WriteFailureMessage(path, reason).toStdString());
-    }
+    kit::WriteOrTell(context.show, path, contents);
 }
