@@ -78,3 +78,9 @@ int CascadeStepSampleCount(const CascadeCircuit& circuit, double spanSeconds);
 // double. Repeated poles (Linkwitz-Riley) need no special case.
 std::vector<StepSample> CascadeStepSamples(const CascadeCircuit& circuit, double spanSeconds,
                                            int count);
+
+// The response to a unit step at t = 0 at each of the times (seconds; 0 for t <= 0), each from
+// the matrix exponential of its own time: slower than CascadeStepSamples, for times that do not
+// lie on one grid (a simulator's time points).
+std::vector<double> CascadeStepValues(const CascadeCircuit& circuit,
+                                      std::span<const double> seconds);

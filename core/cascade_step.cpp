@@ -223,3 +223,27 @@ std::vector<StepSample> CascadeStepSamples(const CascadeCircuit& circuit, double
     }
     return samples;
 }
+
+std::vector<double> CascadeStepValues(const CascadeCircuit& circuit,
+                                      std::span<const double> seconds) {
+    std::vector<double> values;
+    if (ChainLength(circuit) == 0) {
+        return std::vector<double>(seconds.size(), kNaN);
+    }
+    const long double unitRad = NaturalRadOfFirst(circuit);
+    std::size_t output = 0;
+    const Matrix m = ChainMatrix(ChainDenominators(circuit), unitRad, output);
+    for (const double t : seconds) {
+        if (!(t > 0)) {
+            values.push_back(t <= 0 ? 0 : kNaN);
+            continue;
+        }
+        Matrix scaled = m;
+        for (long double& entry : scaled.a) {
+            entry *= static_cast<long double>(t) * unitRad;
+        }
+        // The state starts at rest with the step's own state at 1: the last column.
+        values.push_back(static_cast<double>(Exponential(scaled).at(output, m.n - 1)));
+    }
+    return values;
+}
