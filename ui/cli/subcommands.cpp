@@ -18,6 +18,7 @@ const Subcommand kSubcommands[] = {
     {"tempo",
      "scrive le grandezze nel tempo come \"Risposta al gradino e ritardo di gruppo\u2026\"",
      &RunTime},
+    {"cascata", "progetta un filtro di ordine da 2 a 10 come cascata di stadi", &RunCascade},
 };
 
 } // namespace
