@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include "ui/project_cascade.h"
 #include "ui/whole_file.h"
 
 namespace {
@@ -154,7 +155,9 @@ QByteArray ProjectJson(const Project& project) {
     QByteArray json;
     json += "{\n";
     json += "  \"formato\": " + JsonString(QString::fromLatin1(kProjectFormat)) + ",\n";
-    json += "  \"versione\": " + QByteArray::number(kProjectVersion) + ",\n";
+    json += "  \"versione\": " +
+            QByteArray::number(project.cascade ? kCascadeProjectVersion : kPlainProjectVersion) +
+            ",\n";
     json += "  \"campi\": {\n";
     for (std::size_t i = 0; i < kProjectFields.size(); ++i) {
         json += "    " + JsonString(QString::fromLatin1(kProjectFields[i].key)) + ": " +
@@ -172,6 +175,9 @@ QByteArray ProjectJson(const Project& project) {
         break;
     case PlotChoice::Kind::None:
         break;
+    }
+    if (project.cascade) {
+        json += ",\n  \"ordine_superiore\": " + CascadeSectionJson(*project.cascade);
     }
     json += "\n}\n";
     return json;
@@ -208,6 +214,7 @@ std::optional<Project> ParseProject(const QByteArray& contents, QString* reason)
         return std::nullopt;
     }
     // A file without a version is of the first one.
+    int fileVersion = kPlainProjectVersion;
     if (root.contains(QLatin1String("versione"))) {
         const QJsonValue version = root.value(QLatin1String("versione"));
         const std::optional<int> number = WholeNumber(version, 1, 1 << 30);
@@ -223,6 +230,7 @@ std::optional<Project> ParseProject(const QByteArray& contents, QString* reason)
                           .arg(kProjectVersion);
             return std::nullopt;
         }
+        fileVersion = *number;
     }
     Project project;
     if (root.contains(QLatin1String("campi"))) {
@@ -253,6 +261,13 @@ std::optional<Project> ParseProject(const QByteArray& contents, QString* reason)
             return std::nullopt;
         }
         project.plot = *choice;
+    }
+    if (fileVersion >= kCascadeProjectVersion && root.contains(QLatin1String("ordine_superiore"))) {
+        project.cascade =
+            ParseCascadeSection(root.value(QLatin1String("ordine_superiore")), reason);
+        if (!project.cascade) {
+            return std::nullopt;
+        }
     }
     return project;
 }
