@@ -76,7 +76,15 @@ double IdealDelaySeconds(const Circuit& stage, double f) {
     return q.b1 * (1 + q.b2 * w * w) / (real * real + (q.b1 * w) * (q.b1 * w));
 }
 
-// The stages' models for their real phase and delay (only with a real amplifier).
+// The phase of one stage's gain as it runs on from 0 with the frequency: each of its poles lags
+// by 0 to 90 degrees, so it lies in (-270, 0], and the principal argument is taken down by a
+// turn where it is above 0.
+double StagePhaseDeg(Complex gain) {
+    const double phase = std::atan2(gain.Im, gain.Re) * kDegrees;
+    return phase > 0 ? phase - 360 : phase;
+}
+
+// The stages' models for their delay (only with a real amplifier).
 std::vector<StepModel> ModelsOf(const CascadeCircuit& circuit) {
     std::vector<StepModel> models;
     if (!IdealAmplifier(circuit)) {
@@ -172,7 +180,7 @@ double CascadeRealPhaseDeg(const CascadeCircuit& circuit, double f, std::size_t 
         if (taken++ >= elements) {
             break;
         }
-        phase += ideal ? IdealPhaseDeg(stage, f) : RealPhaseDeg(stage, f);
+        phase += ideal ? IdealPhaseDeg(stage, f) : StagePhaseDeg(ClosedLoopGain(stage, f));
     }
     return phase;
 }
@@ -247,7 +255,7 @@ CascadeCurves EvaluateCascade(const CascadeCircuit& circuit, std::span<const dou
                 phase += IdealPhaseDeg(stage, f);
                 delay += IdealDelaySeconds(stage, f);
             } else {
-                phase += RealPhaseFromFolded(models[k], f, ResponseOf(stageGain).PhaseDeg);
+                phase += StagePhaseDeg(stageGain);
                 delay += GroupDelaySeconds(models[k], f);
             }
         }

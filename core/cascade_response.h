@@ -33,8 +33,8 @@ Complex CascadeGain(const CascadeCircuit& circuit, double f,
 // The gain at 0 Hz: (Avo / (1 + Avo)) to the power of the elements.
 double CascadeDcGain(const CascadeCircuit& circuit);
 
-// The real phase in degrees, continuous in f and 0 at 0 Hz: the sum of each element's
-// (RealPhaseDeg of a stage with its amplifier).
+// The real phase in degrees, continuous in f and 0 at 0 Hz: the sum of each element's (a stage
+// with its amplifier in (-270, 0], as RealPhaseDeg has it).
 double CascadeRealPhaseDeg(const CascadeCircuit& circuit, double f,
                            std::size_t elements = static_cast<std::size_t>(-1));
 

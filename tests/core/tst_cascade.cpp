@@ -334,7 +334,7 @@ private slots:
         QTest::newRow("overdamped") << 1.5;
     }
 
-    // One stage of a cascade steps as the program's own step of that stage.
+    // One stage of a cascade steps, lags and delays as the program's own stage.
     void stepOfOneStage() {
         QFETCH(double, zeta);
         const CapacitorDesign c = DesignCapacitors(zeta, 1000, 10);
@@ -349,6 +349,13 @@ private slots:
         for (std::size_t i = 0; i < cascade.size(); ++i) {
             QVERIFY2(CloseEnough(cascade[i].value, single[i].value, 0, 1e-11),
                      DescribeMismatch(cascade[i].value, single[i].value));
+        }
+        for (const double f : {1.0, 999.0, 1000.0, 1e5, 3e6, 1e8}) {
+            const double phase = CascadeRealPhaseDeg(circuit, f);
+            const double expected = RealPhaseDeg(circuit.stages.front(), f);
+            QVERIFY2(CloseEnough(phase, expected, 1e-9, 1e-12), DescribeMismatch(phase, expected));
+            const double delay = CascadeGroupDelaySeconds(circuit, f);
+            QCOMPARE(delay, GroupDelaySeconds(circuit.stages.front(), f));
         }
     }
 
