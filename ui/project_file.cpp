@@ -141,6 +141,30 @@ std::optional<PlotChoice> ParsePlotChoice(const QJsonValue& value, QString* reas
     return std::nullopt;
 }
 
+// The file's versione, from 1 up to kProjectVersion (1 for a file without one); nothing, with the
+// reason, for another.
+std::optional<int> FileVersion(const QJsonObject& root, QString* reason) {
+    // A file without a version is of the first one.
+    if (!root.contains(QLatin1String("versione"))) {
+        return kPlainProjectVersion;
+    }
+    const QJsonValue version = root.value(QLatin1String("versione"));
+    const std::optional<int> number = WholeNumber(version, 1, 1 << 30);
+    if (!number) {
+        *reason = QStringLiteral(
+            "la chiave \u00ABversione\u00BB deve essere un numero intero da 1 in su");
+        return std::nullopt;
+    }
+    if (*number > kProjectVersion) {
+        *reason = QStringLiteral("\u00E8 un progetto della versione %1 del formato, pi\u00F9 "
+                                 "recente della %2 che questo programma sa leggere")
+                      .arg(*number)
+                      .arg(kProjectVersion);
+        return std::nullopt;
+    }
+    return number;
+}
+
 } // namespace
 
 QString& Project::field(const char* key) {
@@ -213,24 +237,9 @@ std::optional<Project> ParseProject(const QByteArray& contents, QString* reason)
         *reason = notOurs;
         return std::nullopt;
     }
-    // A file without a version is of the first one.
-    int fileVersion = kPlainProjectVersion;
-    if (root.contains(QLatin1String("versione"))) {
-        const QJsonValue version = root.value(QLatin1String("versione"));
-        const std::optional<int> number = WholeNumber(version, 1, 1 << 30);
-        if (!number) {
-            *reason = QStringLiteral(
-                "la chiave \u00ABversione\u00BB deve essere un numero intero da 1 in su");
-            return std::nullopt;
-        }
-        if (*number > kProjectVersion) {
-            *reason = QStringLiteral("\u00E8 un progetto della versione %1 del formato, pi\u00F9 "
-                                     "recente della %2 che questo programma sa leggere")
-                          .arg(*number)
-                          .arg(kProjectVersion);
-            return std::nullopt;
-        }
-        fileVersion = *number;
+    const std::optional<int> fileVersion = FileVersion(root, reason);
+    if (!fileVersion) {
+        return std::nullopt;
     }
     Project project;
     if (root.contains(QLatin1String("campi"))) {
@@ -262,7 +271,8 @@ std::optional<Project> ParseProject(const QByteArray& contents, QString* reason)
         }
         project.plot = *choice;
     }
-    if (fileVersion >= kCascadeProjectVersion && root.contains(QLatin1String("ordine_superiore"))) {
+    if (*fileVersion >= kCascadeProjectVersion &&
+        root.contains(QLatin1String("ordine_superiore"))) {
         project.cascade =
             ParseCascadeSection(root.value(QLatin1String("ordine_superiore")), reason);
         if (!project.cascade) {
