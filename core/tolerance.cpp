@@ -280,17 +280,21 @@ bool ValidToleranceSettings(const ToleranceSettings& settings) {
            validPercent(settings.dampingTolerancePercent);
 }
 
+double ToleranceSpread(ToleranceDistribution distribution, std::uint64_t seed, std::uint64_t run,
+                       std::uint64_t value) {
+    if (distribution == ToleranceDistribution::Uniform) {
+        return 2 * UnitInterval(CounterBits(seed, run, value, 0)) - 1;
+    }
+    return StandardNormal(seed, run, value) / 3;
+}
+
 Circuit SampledCircuit(const Circuit& nominal, const ToleranceSettings& settings,
                        std::int64_t run) {
     Circuit sampled = nominal;
     const auto runIndex = static_cast<std::uint64_t>(run);
     for (std::size_t value = 0; value < kTolerancedValueCount; ++value) {
-        double spread = 0;
-        if (settings.distribution == ToleranceDistribution::Uniform) {
-            spread = 2 * UnitInterval(CounterBits(settings.seed, runIndex, value, 0)) - 1;
-        } else {
-            spread = StandardNormal(settings.seed, runIndex, value) / 3;
-        }
+        const double spread =
+            ToleranceSpread(settings.distribution, settings.seed, runIndex, value);
         SetValue(sampled, value,
                  Scaled(ValueOf(nominal, value), settings.tolerancePercent[value], spread));
     }

@@ -147,6 +147,12 @@ struct ToleranceResult {
 // runs within range, the yield tolerances finite and 0 or more.
 bool ValidToleranceSettings(const ToleranceSettings& settings);
 
+// The spread of value number `value` in run `run` under seed, in units of its tolerance: even on
+// [-1, 1) (Uniform), or normal with a standard deviation of 1/3 (Gaussian). The one stream of
+// sampled values: a counter-based function of its arguments alone, the same on every thread.
+double ToleranceSpread(ToleranceDistribution distribution, std::uint64_t seed, std::uint64_t run,
+                       std::uint64_t value);
+
 // The values of run `run` (0-based) as sampled from nominal: each the same function of seed,
 // run and the value's index, on every thread.
 Circuit SampledCircuit(const Circuit& nominal, const ToleranceSettings& settings, std::int64_t run);

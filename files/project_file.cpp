@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include "files/project_cascade.h"
 #include "files/whole_file.h"
 
 namespace {
@@ -140,6 +141,30 @@ std::optional<PlotChoice> ParsePlotChoice(const QJsonValue& value, QString* reas
     return std::nullopt;
 }
 
+// The file's versione, from 1 up to kProjectVersion (1 for a file without one); nothing, with the
+// reason, for another.
+std::optional<int> FileVersion(const QJsonObject& root, QString* reason) {
+    // A file without a version is of the first one.
+    if (!root.contains(QLatin1String("versione"))) {
+        return kPlainProjectVersion;
+    }
+    const QJsonValue version = root.value(QLatin1String("versione"));
+    const std::optional<int> number = WholeNumber(version, 1, 1 << 30);
+    if (!number) {
+        *reason = QStringLiteral(
+            "la chiave \u00ABversione\u00BB deve essere un numero intero da 1 in su");
+        return std::nullopt;
+    }
+    if (*number > kProjectVersion) {
+        *reason = QStringLiteral("\u00E8 un progetto della versione %1 del formato, pi\u00F9 "
+                                 "recente della %2 che questo programma sa leggere")
+                      .arg(*number)
+                      .arg(kProjectVersion);
+        return std::nullopt;
+    }
+    return number;
+}
+
 } // namespace
 
 QString& Project::field(const char* key) {
@@ -154,7 +179,9 @@ QByteArray ProjectJson(const Project& project) {
     QByteArray json;
     json += "{\n";
     json += "  \"formato\": " + JsonString(QString::fromLatin1(kProjectFormat)) + ",\n";
-    json += "  \"versione\": " + QByteArray::number(kProjectVersion) + ",\n";
+    json += "  \"versione\": " +
+            QByteArray::number(project.cascade ? kCascadeProjectVersion : kPlainProjectVersion) +
+            ",\n";
     json += "  \"campi\": {\n";
     for (std::size_t i = 0; i < kProjectFields.size(); ++i) {
         json += "    " + JsonString(QString::fromLatin1(kProjectFields[i].key)) + ": " +
@@ -172,6 +199,9 @@ QByteArray ProjectJson(const Project& project) {
         break;
     case PlotChoice::Kind::None:
         break;
+    }
+    if (project.cascade) {
+        json += ",\n  \"ordine_superiore\": " + CascadeSectionJson(*project.cascade);
     }
     json += "\n}\n";
     return json;
@@ -207,22 +237,9 @@ std::optional<Project> ParseProject(const QByteArray& contents, QString* reason)
         *reason = notOurs;
         return std::nullopt;
     }
-    // A file without a version is of the first one.
-    if (root.contains(QLatin1String("versione"))) {
-        const QJsonValue version = root.value(QLatin1String("versione"));
-        const std::optional<int> number = WholeNumber(version, 1, 1 << 30);
-        if (!number) {
-            *reason = QStringLiteral(
-                "la chiave \u00ABversione\u00BB deve essere un numero intero da 1 in su");
-            return std::nullopt;
-        }
-        if (*number > kProjectVersion) {
-            *reason = QStringLiteral("\u00E8 un progetto della versione %1 del formato, pi\u00F9 "
-                                     "recente della %2 che questo programma sa leggere")
-                          .arg(*number)
-                          .arg(kProjectVersion);
-            return std::nullopt;
-        }
+    const std::optional<int> fileVersion = FileVersion(root, reason);
+    if (!fileVersion) {
+        return std::nullopt;
     }
     Project project;
     if (root.contains(QLatin1String("campi"))) {
@@ -253,6 +270,14 @@ std::optional<Project> ParseProject(const QByteArray& contents, QString* reason)
             return std::nullopt;
         }
         project.plot = *choice;
+    }
+    if (*fileVersion >= kCascadeProjectVersion &&
+        root.contains(QLatin1String("ordine_superiore"))) {
+        project.cascade =
+            ParseCascadeSection(root.value(QLatin1String("ordine_superiore")), reason);
+        if (!project.cascade) {
+            return std::nullopt;
+        }
     }
     return project;
 }

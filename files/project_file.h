@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "core/cascade.h"
+
 // The design file (.skf): the texts of the main window's eleven fields and its plot choice,
 // as JSON in UTF-8. Qt Core only, so that the command line reads and writes it without a
 // display.
@@ -17,14 +19,25 @@
 //     "versione": 1,
 //     "campi": {"zeta": "0.707106781", "ft": "1000", "R": "10", "C1": "225.08E-01", ...},
 //     "grafico": {"decadi": 3}          or  {"da": 0, "a": 3}
+//     "ordine_superiore": {"tipo": "bessel", "ordine": 6, "ripple_db": 1, "ft": 1000, "R": 10,
+//                          "ordine_stadi": [0, 2, 1], "serie": "E24"}
 //   }
+//
+// A file with the cascade of the window "Filtro di ordine superiore" (ft in Hz, R in kohm,
+// ordine_stadi the stages' places by ascending Q along the chain, [] for that order itself) is
+// of versione 2; a file without it stays of versione 1, as every file before the cascade was.
+// A file of versione 1 has no such section: its key, like any unknown key, is ignored there.
 //
 // Reading: a missing field key leaves its field empty and grafico is optional; unknown keys
 // are ignored; a file that is not JSON, not of this format, of a versione above
 // kProjectVersion, with a value of the wrong type, or larger than kMaxProjectFileBytes is
 // refused with the reason.
 
-inline constexpr int kProjectVersion = 1;
+// The newest version read; a file is written as kCascadeProjectVersion with a cascade and as
+// kPlainProjectVersion without.
+inline constexpr int kProjectVersion = 2;
+inline constexpr int kPlainProjectVersion = 1;
+inline constexpr int kCascadeProjectVersion = 2;
 inline constexpr char kProjectFormat[] = "skfilter-progetto";
 // A design file is a few hundred bytes; anything beyond a mebibyte is not one.
 inline constexpr qint64 kMaxProjectFileBytes = 1024 * 1024;
@@ -74,6 +87,7 @@ struct PlotChoice {
 struct Project {
     std::array<QString, kProjectFields.size()> fields; // in the order of kProjectFields
     PlotChoice plot;
+    std::optional<CascadeSpec> cascade; // "ordine_superiore", only in a file of versione 2
     friend bool operator==(const Project&, const Project&) = default;
 
     // The text of the field with this key of "campi" ("zeta", "C1"...).

@@ -43,12 +43,12 @@ const char* const kOutputs[] = {"Label13", "Label19", "Label28", "Label35", "Lab
 
 // |Vo/Vi| and the folded phase, in long double, from the closed form
 // G = 1 / ((1 + 1/A)·D − jωR1C1); NaN where it has no value.
-struct Response {
+struct LongResponse {
     long double magnitude;
     long double phase;
 };
 
-Response ExpectedResponse(long double f, const AnalysisState& s) {
+LongResponse ExpectedResponse(long double f, const AnalysisState& s) {
     using C = std::complex<long double>;
     const long double w = f * 6.28318530717958L;
     const long double r1 = s.R1, r2 = s.R2, c1 = s.C1, c2 = s.C2;
@@ -249,7 +249,7 @@ void Form1MonkeyTest::randomWalk() {
         // The verification's results agree with the transfer function at f.
         if (b == "Command6" && !refused) {
             const double f = ReadNumber(box("Text14")->text().toStdString());
-            const Response expected = ExpectedResponse(f, state);
+            const LongResponse expected = ExpectedResponse(f, state);
             const Shown modulus = Read(label("Label35")->text(), sep);
             const Shown phase = Read(label("Label44")->text(), sep);
             const auto message = [&](const char* what, double value, long double wanted) {
