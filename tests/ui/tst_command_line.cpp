@@ -244,7 +244,7 @@ private slots:
         row.c1 = "";
         QTest::newRow("C1 empty") << row;
         row = kExample;
-        row.r2 = "10k";
+        row.r2 = "10,5";
         row.f = "";
         QTest::newRow("R2 refused before the empty f") << row;
         row = kExample;

@@ -79,6 +79,9 @@ public:
     ShowMessage messageFunction() const;
 
 private:
+    // Reads --decadi, --da and --a into plot; false after a usage error (status kUsage).
+    bool readGrid(PlotChoice& plot);
+
     QString m_name;
     QString m_synopsis;
     QString m_summary;

@@ -26,8 +26,8 @@ int RunDesign(int argc, char* argv[]) {
             "mostra come \"n.d.\" \u00E8 null.\n"));
     invocation.addOptions({
         {"zeta", "Z", "fattore di smorzamento z", "zeta"},
-        {"ft", "F", "frequenza di taglio desiderata ft in Hz", "ft"},
-        {"r", "R", "R = R1 = R2 in kohm", "R"},
+        {"ft", "F", "frequenza di taglio desiderata ft", "ft"},
+        {"r", "R", "R = R1 = R2", "R"},
     });
     invocation.addOption(kProjectOption);
     invocation.addOption(kJsonOption);

@@ -25,7 +25,7 @@ int RunVerification(int argc, char* argv[]) {
             "{\"modulo\": ...,\n\"fase\": ..., \"modulo_max\": ...}}; un valore che la finestra "
             "mostra come \"n.d.\"\n\u00E8 null.\n"));
     invocation.addOptions(kCircuitOptions);
-    invocation.addOption({"f", "F", "frequenza f in Hz di modulo e fase", "f"});
+    invocation.addOption({"f", "F", "frequenza f di modulo e fase", "f"});
     invocation.addOption({"n", "N", "numero di campioni N", "N"});
     invocation.addOption(kProjectOption);
     invocation.addOption(kJsonOption);
