@@ -91,7 +91,9 @@ const OptionRow kProjectOption = {
     "prende i valori dal file di progetto; le opzioni date accanto hanno la precedenza"};
 const OptionRow kJsonOption = {"json", "",
                                "scrive i risultati come oggetto JSON (numeri in unit\u00E0 SI)"};
-const OptionRow kOutOption = {"out", "FILE", "scrive nel file invece che sullo standard output"};
+const OptionRow kOutOption = {
+    "out", "FILE",
+    "scrive nel file invece che sullo standard output (- \u00E8 lo standard output)"};
 
 Invocation::Invocation(QString name, QString synopsis, QString summary, QString epilogue)
     : m_name(std::move(name))
@@ -194,6 +196,9 @@ std::optional<Project> Invocation::fields() {
     });
     if (hasGrid && !readGrid(project.plot))
         return std::nullopt;
+    // Without a range from the options or the file, the six decades of the sweep.
+    if (hasGrid && project.plot.kind == PlotChoice::Kind::None)
+        project.plot = {PlotChoice::Kind::Fixed, 6, 0, 0};
     return project;
 }
 
@@ -313,8 +318,12 @@ void PrintOut(const QByteArray& bytes) {
     std::fflush(stdout);
 }
 
+bool IsStandardOutput(const QString& path) {
+    return path == QLatin1String("-");
+}
+
 int WriteResult(const Invocation& invocation, const QByteArray& contents) {
-    if (!invocation.isSet("out")) {
+    if (!invocation.isSet("out") || IsStandardOutput(invocation.value("out"))) {
         PrintOut(contents);
         return kDone;
     }
@@ -324,6 +333,17 @@ int WriteResult(const Invocation& invocation, const QByteArray& contents) {
         return kRefused;
     }
     return kDone;
+}
+
+std::string WithUnits(std::string object,
+                      std::initializer_list<std::pair<const char*, const char*>> units) {
+    std::string list;
+    for (const auto& [key, unit] : units)
+        list += (list.empty() ? "" : ", ") + JsonText(key) + ": " + JsonText(unit);
+    const std::size_t end = object.rfind('}');
+    if (end == std::string::npos)
+        return object;
+    return object.insert(end, ", \"unita\": {" + list + "}");
 }
 
 std::string JsonText(const std::string& text) {

@@ -16,6 +16,22 @@ namespace cli {
 
 namespace {
 
+const std::initializer_list<std::pair<const char*, const char*>> kTimeUnits = {
+    {"f0", "Hz"},
+    {"zeta", "1"},
+    {"q", "1"},
+    {"guadagno_dc", "V/V"},
+    {"ft", "Hz"},
+    {"picco_f", "Hz"},
+    {"picco_db", "dB"},
+    {"sovraelongazione", "%"},
+    {"t_picco", "s"},
+    {"t_salita", "s"},
+    {"t_assestamento_2", "s"},
+    {"t_assestamento_1", "s"},
+    {"ritardo_dc", "s"},
+    {"fc_minima", "Hz"}};
+
 // Writes text to the file of the option, or says why it could not; true when written.
 bool WriteCsv(const Invocation& invocation, const char* option, const std::string& text) {
     const QString path = invocation.value(option);
@@ -45,7 +61,8 @@ int RunTime(int argc, char* argv[]) {
             "Con --json: {\"f0\", \"zeta\", \"q\", \"guadagno_dc\", \"ft\", \"picco_f\", "
             "\"picco_db\",\n\"sovraelongazione\", \"t_picco\", \"t_salita\", "
             "\"t_assestamento_2\", \"t_assestamento_1\",\n\"ritardo_dc\", \"fc_minima\"} in Hz, "
-            "secondi, dB e per cento; null dove non ha valore.\n"
+            "secondi, dB e per cento; null dove non ha valore;\n\"unita\" d\u00E0 l'unit\u00E0 di "
+            "ogni chiave.\n"
             "--csv scrive la risposta al gradino, --csv-ritardo il ritardo di gruppo da 1 Hz a "
             "1 MHz\nin N passi.\n"));
     invocation.addOptions(kCircuitOptions);
@@ -78,8 +95,9 @@ int RunTime(int argc, char* argv[]) {
         if (!WriteCsv(invocation, "csv-ritardo", DelayCsv(DelaySamples(circuit, frequencies))))
             return kRefused;
     }
-    PrintOut(QByteArray::fromStdString(invocation.isSet("json") ? TimeFiguresJson(figures)
-                                                                : TimeFiguresText(figures)));
+    PrintOut(QByteArray::fromStdString(invocation.isSet("json")
+                                           ? WithUnits(TimeFiguresJson(figures), kTimeUnits)
+                                           : TimeFiguresText(figures)));
     return kDone;
 }
 

@@ -37,6 +37,11 @@ const std::vector<OptionRow> kToleranceOptions = {
     {"csv-prove", "FILE", "scrive le prove in FILE, in CSV"},
 };
 
+// The units of the JSON's figures; sensitivities and the yield are pure numbers.
+const std::initializer_list<std::pair<const char*, const char*>> kToleranceUnits = {
+    {"f0", "Hz"},          {"zeta", "1"},        {"ft", "Hz"},
+    {"modulo_max", "V/V"}, {"sensibilita", "1"}, {"resa", "1"}};
+
 std::optional<double> Number(const QString& text) {
     const std::string digits = text.trimmed().toStdString();
     double value = 0;
@@ -57,27 +62,75 @@ std::optional<std::uint64_t> WholeNumber(const QString& text) {
     return value;
 }
 
+// The help's paragraph under the synopsis.
+QString ToleranceSummary() {
+    return QStringLiteral("Analisi di tolleranza, come la finestra \"Analisi di tolleranza\": "
+                          "Monte Carlo,\ncaso peggiore sugli angoli, sensibilit\u00E0 e resa. "
+                          "CIRCUITO sta per --c1 --c2 --r1\n--r2 --avo --fc.");
+}
+
+// What follows the options in the help: the output and the JSON keys.
+QString ToleranceEpilogue() {
+    return QStringLiteral(
+        "\nUscita: le statistiche di f0, zeta, ft e del massimo di |Vo/Vi|, le "
+        "sensibilit\u00E0\ne la resa in una tabella; con --json un oggetto con i numeri in "
+        "unit\u00E0 SI (f0 e ft\nin Hz, zeta e modulo_max numeri puri, la resa da 0 a 1):\n"
+        "  {\"prove\", \"seme\",\n"
+        "   \"figure\": {\"f0\"|\"zeta\"|\"ft\"|\"modulo_max\": {\"nominale\", \"min\", "
+        "\"max\", \"media\", \"sigma\",\n"
+        "              \"p0_135\", \"p99_865\", \"angoli_min\", \"angoli_max\"}},\n"
+        "   \"sensibilita\": {\"f0\"|\"zeta\"|\"ft\": {\"R1\", \"R2\", \"C1\", \"C2\", "
+        "\"Avo\", \"fc\"}},\n"
+        "   \"resa\": {\"frazione\", \"ic95\": [da, a]}, \"unita\": {...}}\n"
+        "Senza un campo di frequenze (n\u00E9 dalle opzioni n\u00E9 da --progetto) vale "
+        "--decadi 6.\n");
+}
+
+// The analysis of the fields with the settings, and its report on standard output (and the
+// runs in --csv-prove's file); the exit status.
+int AnalyseAndReport(const Invocation& invocation, const Project& fields,
+                     const ToleranceSettings& settings) {
+    AnalysisState state;
+    const std::optional<PlotRecord> record =
+        PlotInputs(state, fields, invocation.messageFunction());
+    if (!record)
+        return kRefused;
+    if (!HasFigures(record->circuit)) {
+        invocation.message(QStringLiteral("l'analisi di tolleranza richiede C1, C2, R1, R2, Avo "
+                                          "e fc maggiori di zero"));
+        return kRefused;
+    }
+    if (!HasSweepGrid(record->SampleCount)) {
+        invocation.message(QStringLiteral("l'analisi di tolleranza richiede N da 1 a 1000000"));
+        return kRefused;
+    }
+    const std::optional<ToleranceResult> result =
+        AnalyseTolerance(record->circuit, settings, ToleranceGridOf(*record));
+    if (!result)
+        return kRefused;
+    if (invocation.isSet("csv-prove")) {
+        const QString path = invocation.value("csv-prove");
+        const QString reason =
+            WriteWholeFile(path, QByteArray::fromStdString(ToleranceRunsCsv(*result)));
+        if (!reason.isEmpty()) {
+            invocation.message(WriteFailureMessage(path, reason));
+            return kRefused;
+        }
+    }
+    PrintOut(QByteArray::fromStdString(invocation.isSet("json")
+                                           ? WithUnits(ToleranceJson(*result), kToleranceUnits)
+                                           : ToleranceText(*result)));
+    return kDone;
+}
+
 } // namespace
 
 int RunTolerance(int argc, char* argv[]) {
     Invocation invocation(
         QStringLiteral("tolleranza"),
-        QStringLiteral("CIRCUITO (--decadi K | --da I --a J) [--n N] [TOLLERANZE] [--json]\n"
+        QStringLiteral("CIRCUITO [--decadi K | --da I --a J] [--n N] [TOLLERANZE] [--json]\n"
                        "                         [--csv-prove FILE] [--progetto FILE.skf]"),
-        QStringLiteral("Analisi di tolleranza, come la finestra \"Analisi di tolleranza\": "
-                       "Monte Carlo,\ncaso peggiore sugli angoli, sensibilit\u00E0 e resa. "
-                       "CIRCUITO sta per --c1 --c2 --r1\n--r2 --avo --fc."),
-        QStringLiteral(
-            "\nUscita: le statistiche di f0, zeta, ft e del massimo di |Vo/Vi|, le "
-            "sensibilit\u00E0\ne la resa in una tabella; con --json un oggetto con i numeri in "
-            "unit\u00E0 SI (f0 e ft\nin Hz, zeta e modulo_max numeri puri, la resa da 0 a 1):\n"
-            "  {\"prove\", \"seme\",\n"
-            "   \"figure\": {\"f0\"|\"zeta\"|\"ft\"|\"modulo_max\": {\"nominale\", \"min\", "
-            "\"max\", \"media\", \"sigma\",\n"
-            "              \"p0_135\", \"p99_865\", \"angoli_min\", \"angoli_max\"}},\n"
-            "   \"sensibilita\": {\"f0\"|\"zeta\"|\"ft\": {\"R1\", \"R2\", \"C1\", \"C2\", "
-            "\"Avo\", \"fc\"}},\n"
-            "   \"resa\": {\"frazione\", \"ic95\": [da, a]}}\n"));
+        ToleranceSummary(), ToleranceEpilogue());
     invocation.addOptions(kCircuitOptions);
     invocation.addOptions(kGridOptions);
     invocation.addOptions(kToleranceOptions);
@@ -150,36 +203,7 @@ int RunTolerance(int argc, char* argv[]) {
         *option.target = *number;
     }
 
-    AnalysisState state;
-    const std::optional<PlotRecord> record =
-        PlotInputs(state, *fields, invocation.messageFunction());
-    if (!record)
-        return kRefused;
-    if (!HasFigures(record->circuit)) {
-        invocation.message(QStringLiteral("l'analisi di tolleranza richiede C1, C2, R1, R2, Avo "
-                                          "e fc maggiori di zero"));
-        return kRefused;
-    }
-    if (!HasSweepGrid(record->SampleCount)) {
-        invocation.message(QStringLiteral("l'analisi di tolleranza richiede N da 1 a 1000000"));
-        return kRefused;
-    }
-    const std::optional<ToleranceResult> result =
-        AnalyseTolerance(record->circuit, settings, ToleranceGridOf(*record));
-    if (!result)
-        return kRefused;
-    if (invocation.isSet("csv-prove")) {
-        const QString path = invocation.value("csv-prove");
-        const QString reason =
-            WriteWholeFile(path, QByteArray::fromStdString(ToleranceRunsCsv(*result)));
-        if (!reason.isEmpty()) {
-            invocation.message(WriteFailureMessage(path, reason));
-            return kRefused;
-        }
-    }
-    PrintOut(QByteArray::fromStdString(invocation.isSet("json") ? ToleranceJson(*result)
-                                                                : ToleranceText(*result)));
-    return kDone;
+    return AnalyseAndReport(invocation, *fields, settings);
 }
 
 } // namespace cli
