@@ -55,14 +55,19 @@ std::vector<FigureLine> FigureLines(const TimeFigures& f, std::string_view separ
                                   std::string_view unit) {
         return FigureLine{name, FormatQuantity(value, digits, separator, unit)};
     };
+    const bool flat = f.peakDb - 20 * std::log10(f.dcGain) < kVisiblePeakDb;
+    const auto peak = [&line, flat](const char* name, double value, int digits,
+                                    std::string_view unit) {
+        return flat ? FigureLine{name, "nessun picco"} : line(name, value, digits, unit);
+    };
     return {
         line("Frequenza naturale f0", f.naturalHz, 6, "Hz"),
         line("Smorzamento \u03B6", f.damping, 6, ""),
         line("Fattore di merito Q = 1/(2\u03B6)", f.quality, 6, ""),
         line("Guadagno a 0 Hz", f.dcGain, 7, ""),
         line("Frequenza di taglio reale ft (-3 dB)", f.cutoffHz, 6, "Hz"),
-        line("Frequenza del picco di |Vo/Vi|", f.peakHz, 6, "Hz"),
-        line("Altezza del picco di |Vo/Vi|", f.peakDb, 4, "dB"),
+        peak("Frequenza del picco di |Vo/Vi|", f.peakHz, 6, "Hz"),
+        peak("Altezza del picco di |Vo/Vi|", f.peakDb, 4, "dB"),
         line("Valore finale della risposta al gradino", f.finalValue, 7, ""),
         line("Sovraelongazione", f.overshootPercent, 4, "%"),
         line("Tempo del picco", f.peakSeconds, 5, "s"),
