@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/messages.h"
+#include "core/prefixed_number.h"
 #include "files/whole_file.h"
 
 namespace cli {
@@ -35,15 +36,45 @@ std::string Utf8(const QString& text) {
     return text.toStdString();
 }
 
+// The unit of a field's option, as the help and a refusal name it with examples.
+struct OptionUnit {
+    const char* field;
+    const FieldUnit* unit;
+    const char* name;     // "in nF", or "numero puro"
+    const char* examples; // with a prefix
+    const char* prefixes; // the prefixes it takes
+};
+
+const OptionUnit kOptionUnits[] = {
+    {"zeta", &field_units::kDamping, "numero puro", "0.707 o 707m", "m"},
+    {"ft", &field_units::kHertz, "in Hz", "1000, 1k o 1kHz", "m k M G"},
+    {"R", &field_units::kKiloohm, "in kohm", "10, 10k, 10k\u03A9, 10kohm o 4.7M", "k M G"},
+    {"C1", &field_units::kNanofarad, "in nF", "22, 22n, 22nF o 4.7u", "p n u \u00B5 m"},
+    {"C2", &field_units::kNanofarad, "in nF", "11, 11n, 11nF o 100p", "p n u \u00B5 m"},
+    {"R1", &field_units::kKiloohm, "in kohm", "10, 10k, 10k\u03A9 o 470ohm", "k M G"},
+    {"R2", &field_units::kKiloohm, "in kohm", "10, 10k, 10k\u03A9 o 1.5M", "k M G"},
+    {"Avo", &field_units::kThousands, "numero puro", "200000 o 200k", "k M G"},
+    {"fc", &field_units::kMegahertz, "in MHz", "3, 3M, 3MHz o 800k", "k M G"},
+    {"f", &field_units::kHertz, "in Hz", "1000, 1k o 1kHz", "m k M G"},
+    {"N", &field_units::kThousands, "numero puro", "1000 o 1k", "k M G"},
+};
+
+const OptionUnit* UnitOfField(const char* field) {
+    for (const OptionUnit& entry : kOptionUnits)
+        if (field && qstrcmp(entry.field, field) == 0)
+            return &entry;
+    return nullptr;
+}
+
 } // namespace
 
 const std::vector<OptionRow> kCircuitOptions = {
-    {"c1", "nF", "C1 in nF", "C1"},
-    {"c2", "nF", "C2 in nF", "C2"},
-    {"r1", "kohm", "R1 in kohm", "R1"},
-    {"r2", "kohm", "R2 in kohm", "R2"},
-    {"avo", "A", "guadagno a catena aperta dell'A.O. (numero puro)", "Avo"},
-    {"fc", "MHz", "frequenza di crossover dell'A.O. in MHz", "fc"},
+    {"c1", "nF", "capacit\u00E0 C1", "C1"},
+    {"c2", "nF", "capacit\u00E0 C2", "C2"},
+    {"r1", "kohm", "resistenza R1", "R1"},
+    {"r2", "kohm", "resistenza R2", "R2"},
+    {"avo", "A", "guadagno a catena aperta dell'A.O.", "Avo"},
+    {"fc", "MHz", "frequenza di crossover dell'A.O.", "fc"},
 };
 
 const std::vector<OptionRow> kGridOptions = {
@@ -60,7 +91,9 @@ const OptionRow kProjectOption = {
     "prende i valori dal file di progetto; le opzioni date accanto hanno la precedenza"};
 const OptionRow kJsonOption = {"json", "",
                                "scrive i risultati come oggetto JSON (numeri in unit\u00E0 SI)"};
-const OptionRow kOutOption = {"out", "FILE", "scrive nel file invece che sullo standard output"};
+const OptionRow kOutOption = {
+    "out", "FILE",
+    "scrive nel file invece che sullo standard output (- \u00E8 lo standard output)"};
 
 Invocation::Invocation(QString name, QString synopsis, QString summary, QString epilogue)
     : m_name(std::move(name))
@@ -142,56 +175,69 @@ std::optional<Project> Invocation::fields() {
         project = *opened;
     }
     for (const OptionRow& row : m_options) {
-        if (row.field && isSet(row.name))
-            project.field(row.field) = value(row.name);
+        if (!row.field || !isSet(row.name))
+            continue;
+        const QString typed = value(row.name);
+        const OptionUnit* unit = UnitOfField(row.field);
+        const std::optional<std::string> text =
+            unit ? PrefixedFieldText(Utf8(typed), *unit->unit) : Utf8(typed);
+        if (!text) {
+            m_status = usageError(
+                QStringLiteral("--%1: \u00AB%2\u00BB non ha un prefisso (%3) o un'unit\u00E0 "
+                               "di questa opzione (%4): ad es. %5")
+                    .arg(QLatin1String(row.name), typed, QString::fromUtf8(unit->prefixes),
+                         QString::fromUtf8(unit->name), QString::fromUtf8(unit->examples)));
+            return std::nullopt;
+        }
+        project.field(row.field) = QString::fromStdString(*text);
     }
     const bool hasGrid = std::any_of(m_options.begin(), m_options.end(), [](const OptionRow& row) {
         return qstrcmp(row.name, "decadi") == 0;
     });
-    if (!hasGrid)
-        return project;
-    PlotChoice& plot = project.plot;
+    if (hasGrid && !readGrid(project.plot))
+        return std::nullopt;
+    // Without a range from the options or the file, the six decades of the sweep.
+    if (hasGrid && project.plot.kind == PlotChoice::Kind::None)
+        project.plot = {PlotChoice::Kind::Fixed, 6, 0, 0};
+    return project;
+}
+
+bool Invocation::readGrid(PlotChoice& plot) {
     const bool fixed = isSet("decadi");
     const bool from = isSet("da");
     const bool to = isSet("a");
-    if (fixed && (from || to)) {
-        m_status = usageError(QStringLiteral("--decadi non va con --da e --a"));
-        return std::nullopt;
-    }
+    const auto refuse = [this](const QString& text) {
+        m_status = usageError(text);
+        return false;
+    };
+    if (fixed && (from || to))
+        return refuse(QStringLiteral("--decadi non va con --da e --a"));
     if (fixed) {
         const std::optional<int> decades = WholeNumberOf(value("decadi"), 1, 6);
-        if (!decades) {
-            m_status = usageError(QStringLiteral("--decadi vuole un numero intero da 1 a 6"));
-            return std::nullopt;
-        }
+        if (!decades)
+            return refuse(QStringLiteral("--decadi vuole un numero intero da 1 a 6"));
         plot = {PlotChoice::Kind::Fixed, *decades, 0, 0};
     }
-    if (from || to) {
-        // One end alone replaces that end of the file's custom range.
-        if (plot.kind != PlotChoice::Kind::Custom && !(from && to)) {
-            m_status = usageError(QStringLiteral("--da e --a vanno date insieme"));
-            return std::nullopt;
-        }
-        plot.kind = PlotChoice::Kind::Custom;
-        plot.decades = 0;
-        if (from) {
-            const std::optional<int> low = WholeNumberOf(value("da"), 0, 6);
-            if (!low) {
-                m_status = usageError(QStringLiteral("--da vuole un numero intero da 0 a 6"));
-                return std::nullopt;
-            }
-            plot.from = *low;
-        }
-        if (to) {
-            const std::optional<int> high = WholeNumberOf(value("a"), 1, 6);
-            if (!high) {
-                m_status = usageError(QStringLiteral("--a vuole un numero intero da 1 a 6"));
-                return std::nullopt;
-            }
-            plot.to = *high;
-        }
+    if (!from && !to)
+        return true;
+    // One end alone replaces that end of the file's custom range.
+    if (plot.kind != PlotChoice::Kind::Custom && !(from && to))
+        return refuse(QStringLiteral("--da e --a vanno date insieme"));
+    plot.kind = PlotChoice::Kind::Custom;
+    plot.decades = 0;
+    if (from) {
+        const std::optional<int> low = WholeNumberOf(value("da"), 0, 6);
+        if (!low)
+            return refuse(QStringLiteral("--da vuole un numero intero da 0 a 6"));
+        plot.from = *low;
     }
-    return project;
+    if (to) {
+        const std::optional<int> high = WholeNumberOf(value("a"), 1, 6);
+        if (!high)
+            return refuse(QStringLiteral("--a vuole un numero intero da 1 a 6"));
+        plot.to = *high;
+    }
+    return true;
 }
 
 QString Invocation::helpText() const {
@@ -227,12 +273,21 @@ QString Invocation::helpText() const {
         QString left = QStringLiteral("--%1").arg(QLatin1String(row.name));
         if (row.valueName[0] != '\0')
             left += QStringLiteral(" %1").arg(QLatin1String(row.valueName));
-        line(left, QString::fromUtf8(row.description));
+        QString description = QString::fromUtf8(row.description);
+        if (const OptionUnit* unit = UnitOfField(row.field))
+            description +=
+                QStringLiteral(" (%1; ad es. %2)")
+                    .arg(QString::fromUtf8(unit->name), QString::fromUtf8(unit->examples));
+        line(left, description);
     }
     text += QLatin1Char('\n') + m_epilogue;
     text += QStringLiteral(
         "\nI valori si scrivono come nei campi della finestra, con il punto come separatore "
         "decimale\n(ad es. 22.5, 1E-5); ogni valore viene controllato come nella finestra.\n"
+        "Un numero senza prefisso \u00E8 nell'unit\u00E0 del campo (nF, kohm, MHz, Hz); con un "
+        "prefisso SI\n(p n u \u00B5 m k M G), anche seguito dall'unit\u00E0, diventa quel numero "
+        "nell'unit\u00E0 del\ncampo: --c1 22n o 22nF \u00E8 --c1 22, --r1 4.7M \u00E8 --r1 4700, "
+        "--fc 800k \u00E8 --fc 0.8.\nAttenzione: m \u00E8 milli, M \u00E8 mega.\n"
         "\nCodici di uscita:\n"
         "  0  fatto\n"
         "  1  un valore rifiutato (con il messaggio della finestra), un file non letto o non "
@@ -263,8 +318,12 @@ void PrintOut(const QByteArray& bytes) {
     std::fflush(stdout);
 }
 
+bool IsStandardOutput(const QString& path) {
+    return path == QLatin1String("-");
+}
+
 int WriteResult(const Invocation& invocation, const QByteArray& contents) {
-    if (!invocation.isSet("out")) {
+    if (!invocation.isSet("out") || IsStandardOutput(invocation.value("out"))) {
         PrintOut(contents);
         return kDone;
     }
@@ -274,6 +333,17 @@ int WriteResult(const Invocation& invocation, const QByteArray& contents) {
         return kRefused;
     }
     return kDone;
+}
+
+std::string WithUnits(std::string object,
+                      std::initializer_list<std::pair<const char*, const char*>> units) {
+    std::string list;
+    for (const auto& [key, unit] : units)
+        list += (list.empty() ? "" : ", ") + JsonText(key) + ": " + JsonText(unit);
+    const std::size_t end = object.rfind('}');
+    if (end == std::string::npos)
+        return object;
+    return object.insert(end, ", \"unita\": {" + list + "}");
 }
 
 std::string JsonText(const std::string& text) {

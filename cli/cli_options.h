@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QCommandLineOption>
@@ -79,6 +81,9 @@ public:
     ShowMessage messageFunction() const;
 
 private:
+    // Reads --decadi, --da and --a into plot; false after a usage error (status kUsage).
+    bool readGrid(PlotChoice& plot);
+
     QString m_name;
     QString m_synopsis;
     QString m_summary;
@@ -91,9 +96,18 @@ private:
 // Writes text to standard output as it stands.
 void PrintOut(const QByteArray& bytes);
 
-// Writes contents to the file of --out, or to standard output without one. Returns the exit
-// status: kRefused, after its message, when the file could not be written.
+// True for the name "-", which stands for standard output.
+bool IsStandardOutput(const QString& path);
+
+// Writes contents to the file of --out, or to standard output without one or with "-". Returns the
+// exit status: kRefused, after its message, when the file could not be written.
 int WriteResult(const Invocation& invocation, const QByteArray& contents);
+
+// A JSON object text (one object, "}" last but for white space) with the key "unita" added at
+// its end: an object from each key to its unit ("Hz", "s", "F", "ohm", "V/V", "\u00B0", "1"
+// for a pure number).
+std::string WithUnits(std::string object,
+                      std::initializer_list<std::pair<const char*, const char*>> units);
 
 // text as a JSON string.
 std::string JsonText(const std::string& text);

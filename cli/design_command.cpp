@@ -23,13 +23,13 @@ int RunDesign(int argc, char* argv[], WindowsLoader) {
             "1000).\n"
             "\nUscita: C1 e C2 in nF e R in kohm, come li mostra la finestra.\n"
             "Con --json: {\"C1\": F, \"C2\": F, \"R\": ohm, \"testo\": {\"C1\": ..., \"C2\": "
-            "..., \"R\": ...}}\n"
+            "..., \"R\": ...},\n\"unita\": {\"C1\": \"F\", \"C2\": \"F\", \"R\": \"ohm\"}}\n"
             "con i numeri in farad e ohm e i testi della finestra; un valore che la finestra\n"
             "mostra come \"n.d.\" \u00E8 null.\n"));
     invocation.addOptions({
         {"zeta", "Z", "fattore di smorzamento z", "zeta"},
-        {"ft", "F", "frequenza di taglio desiderata ft in Hz", "ft"},
-        {"r", "R", "R = R1 = R2 in kohm", "R"},
+        {"ft", "F", "frequenza di taglio desiderata ft", "ft"},
+        {"r", "R", "R = R1 = R2", "R"},
     });
     invocation.addOption(kProjectOption);
     invocation.addOption(kJsonOption);
@@ -58,6 +58,7 @@ int RunDesign(int argc, char* argv[], WindowsLoader) {
               ", \"R\": " + JsonNumber(design->R * 1000) +
               ", \"testo\": {\"C1\": " + JsonText(design->c1Text) +
               ", \"C2\": " + JsonText(design->c2Text) + ", \"R\": " + JsonText(rText) + "}}\n";
+        out = WithUnits(out, {{"C1", "F"}, {"C2", "F"}, {"R", "ohm"}});
     } else {
         out = "C1 = " + design->c1Text + " nF\nC2 = " + design->c2Text + " nF\nR = " + rText +
               " kohm\n";

@@ -22,7 +22,8 @@ int RunNetlist(int argc, char* argv[], WindowsLoader) {
         QStringLiteral(
             "Senza un campo di frequenze (n\u00E9 dalle opzioni n\u00E9 da --progetto) vale "
             "--decadi 6.\nI punti per decade sono quelli del grafico (N / K, da 10 a 1000). "
-            "Senza --out\nla netlist va sullo standard output. C1, C2, R1, R2, Avo e fc devono "
+            "Senza --out\n(o con --out -) la netlist va sullo standard output. C1, C2, R1, R2, Avo "
+            "e fc devono "
             "essere\nmaggiori di zero.\n"));
     invocation.addOptions(kCircuitOptions);
     invocation.addOptions(kGridOptions);
@@ -30,11 +31,9 @@ int RunNetlist(int argc, char* argv[], WindowsLoader) {
     invocation.addOption(kProjectOption);
     if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
         return *status;
-    std::optional<Project> fields = invocation.fields();
+    const std::optional<Project> fields = invocation.fields();
     if (!fields)
         return invocation.status();
-    if (fields->plot.kind == PlotChoice::Kind::None)
-        fields->plot = {PlotChoice::Kind::Fixed, 6, 0, 0};
 
     AnalysisState state;
     const std::optional<PlotRecord> record =

@@ -15,13 +15,16 @@ namespace {
 int RunResponse(int argc, char* argv[], WindowsLoader) {
     Invocation invocation(
         QStringLiteral("risposta"),
-        QStringLiteral("CIRCUITO (--decadi K | --da I --a J) [--n N] [--out FILE]\n"
+        QStringLiteral("CIRCUITO [--decadi K | --da I --a J] [--n N] [--out FILE]\n"
                        "                         [--progetto FILE.skf]"),
         QStringLiteral("Scrive in CSV i campioni delle curve del grafico, come \"Esporta "
                        "dati\u2026\" della\nfinestra del grafico. CIRCUITO sta per --c1 --c2 "
                        "--r1 --r2 --avo --fc."),
         QStringLiteral("Senza un'opzione vale il testo con cui la finestra si apre (Avo 200000, "
-                       "fc 3,\nN 1000). Senza --out il CSV va sullo standard output.\n"
+                       "fc 3,\nN 1000); senza un campo di frequenze (n\u00E9 dalle opzioni n\u00E9 "
+                       "da --progetto) "
+                       "vale --decadi 6.\nSenza --out, o con --out -, il CSV va sullo standard "
+                       "output.\n"
                        "\nUscita: una riga di intestazione, poi per ogni campione la frequenza in "
                        "Hz,\n|Vo/Vi| e la fase in gradi, con il punto decimale e 17 cifre "
                        "significative.\n"));

@@ -17,6 +17,22 @@ namespace cli {
 
 namespace {
 
+const std::initializer_list<std::pair<const char*, const char*>> kTimeUnits = {
+    {"f0", "Hz"},
+    {"zeta", "1"},
+    {"q", "1"},
+    {"guadagno_dc", "V/V"},
+    {"ft", "Hz"},
+    {"picco_f", "Hz"},
+    {"picco_db", "dB"},
+    {"sovraelongazione", "%"},
+    {"t_picco", "s"},
+    {"t_salita", "s"},
+    {"t_assestamento_2", "s"},
+    {"t_assestamento_1", "s"},
+    {"ritardo_dc", "s"},
+    {"fc_minima", "Hz"}};
+
 // Writes text to the file of the option, or says why it could not; true when written.
 bool WriteCsv(const Invocation& invocation, const char* option, const std::string& text) {
     const QString path = invocation.value(option);
@@ -67,9 +83,11 @@ int RunTime(int argc, char* argv[], WindowsLoader) {
             "\nUscita: una riga per grandezza, come la elenca la finestra, con l'unit\u00E0;\n"
             "\"n.d.\" dove non ha valore.\nCon --json: ") +
             JsonKeys() +
-            QStringLiteral(" in Hz, secondi, dB e\nper cento; null dove non ha valore.\n"
-                           "--csv scrive la risposta al gradino, --csv-ritardo il ritardo di "
-                           "gruppo da 1 Hz a 1 MHz\nin N passi.\n"));
+            QStringLiteral(
+                " in Hz, secondi, dB e\nper cento; null dove non ha valore; \"unita\" d\u00E0 "
+                "l'unit\u00E0 di ogni chiave.\n"
+                "--csv scrive la risposta al gradino, --csv-ritardo il ritardo di "
+                "gruppo da 1 Hz a 1 MHz\nin N passi.\n"));
     invocation.addOptions(kCircuitOptions);
     invocation.addOption({"n", "N", "numero di campioni N del ritardo di gruppo", "N"});
     invocation.addOption(kProjectOption);
@@ -100,8 +118,9 @@ int RunTime(int argc, char* argv[], WindowsLoader) {
         if (!WriteCsv(invocation, "csv-ritardo", DelayCsv(DelaySamples(circuit, frequencies))))
             return kRefused;
     }
-    PrintOut(QByteArray::fromStdString(invocation.isSet("json") ? TimeFiguresJson(figures)
-                                                                : TimeFiguresText(figures)));
+    PrintOut(QByteArray::fromStdString(invocation.isSet("json")
+                                           ? WithUnits(TimeFiguresJson(figures), kTimeUnits)
+                                           : TimeFiguresText(figures)));
     return kDone;
 }
 

@@ -177,6 +177,11 @@ bool WithinLimit(const Invocation& invocation, const ToleranceSettings& settings
 }
 
 // Writes the runs' CSV when asked and the report, each whole: Ctrl+C waits until they are.
+// The units of the JSON's figures; sensitivities and the yield are pure numbers.
+const std::initializer_list<std::pair<const char*, const char*>> kToleranceUnits = {
+    {"f0", "Hz"},          {"zeta", "1"},        {"ft", "Hz"},
+    {"modulo_max", "V/V"}, {"sensibilita", "1"}, {"resa", "1"}};
+
 int WriteOutputs(const Invocation& invocation, const ToleranceResult& result) {
     const InterruptionHold hold;
     if (invocation.isSet("csv-prove")) {
@@ -188,8 +193,9 @@ int WriteOutputs(const Invocation& invocation, const ToleranceResult& result) {
             return kRefused;
         }
     }
-    PrintOut(QByteArray::fromStdString(invocation.isSet("json") ? ToleranceJson(result)
-                                                                : ToleranceText(result)));
+    PrintOut(QByteArray::fromStdString(invocation.isSet("json")
+                                           ? WithUnits(ToleranceJson(result), kToleranceUnits)
+                                           : ToleranceText(result)));
     return kDone;
 }
 
@@ -207,7 +213,9 @@ const char* const kEpilogue =
     "              \"p0_135\", \"p99_865\", \"angoli_min\", \"angoli_max\"}},\n"
     "   \"sensibilita\": {\"f0\"|\"zeta\"|\"ft\": {\"R1\", \"R2\", \"C1\", \"C2\", \"Avo\", "
     "\"fc\"}},\n"
-    "   \"resa\": {\"frazione\", \"ic95\": [da, a]}}\n"
+    "   \"resa\": {\"frazione\", \"ic95\": [da, a]}, \"unita\": {...}}\n"
+    "Senza un campo di frequenze (n\u00E9 dalle opzioni n\u00E9 da --progetto) vale "
+    "--decadi 6.\n"
     "\nOgni prova valuta la risposta alle N + 2 frequenze della griglia: una richiesta\n"
     "di pi\u00F9 di 2000000000 valutazioni (prove \u00D7 (N + 2)) \u00E8 rifiutata subito "
     "(stato 1).\nUn calcolo che dura pi\u00F9 di 2 s mostra l'avanzamento sullo standard "
@@ -222,7 +230,7 @@ int RunTolerance(int argc, char* argv[], WindowsLoader) {
     EndOnInterruption();
     Invocation invocation(
         QStringLiteral("tolleranza"),
-        QStringLiteral("CIRCUITO (--decadi K | --da I --a J) [--n N] [TOLLERANZE] [--json]\n"
+        QStringLiteral("CIRCUITO [--decadi K | --da I --a J] [--n N] [TOLLERANZE] [--json]\n"
                        "                         [--csv-prove FILE] [--progetto FILE.skf]"),
         QStringLiteral("Analisi di tolleranza, come la finestra \"Analisi di tolleranza\": "
                        "Monte Carlo,\ncaso peggiore sugli angoli, sensibilit\u00E0 e resa. "

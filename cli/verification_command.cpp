@@ -5,6 +5,7 @@
 #include "cli/cli_options.h"
 #include "cli/subcommands.h"
 #include "core/sweep_cache.h"
+#include "core/time_response.h"
 #include "core/window_commands.h"
 
 namespace cli {
@@ -23,11 +24,13 @@ int RunVerification(int argc, char* argv[], WindowsLoader) {
             "Senza un'opzione vale il testo con cui la finestra si apre (Avo 200000, fc 3, f "
             "1000,\nN 1000; C1, C2, R1 e R2 vuoti).\n"
             "\nUscita: |Vo/Vi|, la fase in gradi e |Vo/Vi| max, come li mostra la finestra.\n"
-            "Con --json: {\"modulo\": ..., \"fase\": gradi, \"modulo_max\": ..., \"testo\": "
-            "{\"modulo\": ...,\n\"fase\": ..., \"modulo_max\": ...}}; un valore che la finestra "
-            "mostra come \"n.d.\"\n\u00E8 null.\n"));
+            "Con --json: {\"modulo\": ..., \"fase\": gradi, \"fase_reale\": gradi, "
+            "\"modulo_max\": ...,\n\"testo\": {\"modulo\": ..., \"fase\": ..., \"modulo_max\": "
+            "...}, \"unita\": {...}}; un valore\nche la finestra mostra come \"n.d.\" \u00E8 null. "
+            "fase_reale \u00E8 la fase continua (da 0\u00B0 a\n0 Hz fino a -270\u00B0) della "
+            "finestra \"Risposta nel tempo\", uguale a fase a meno di\nmultipli di 180\u00B0.\n"));
     invocation.addOptions(kCircuitOptions);
-    invocation.addOption({"f", "F", "frequenza f in Hz di modulo e fase", "f"});
+    invocation.addOption({"f", "F", "frequenza f di modulo e fase", "f"});
     invocation.addOption({"n", "N", "numero di campioni N", "N"});
     invocation.addOption(kProjectOption);
     invocation.addOption(kJsonOption);
@@ -41,17 +44,27 @@ int RunVerification(int argc, char* argv[], WindowsLoader) {
     if (!ReadVerificationInputs(state, VerificationFieldsOf(*fields), true,
                                 invocation.messageFunction()))
         return kRefused;
+    // The sweep leaves the last of its frequencies in the state.
+    const double frequency = state.Freq;
     SweepCache sweeps;
     const VerificationResult result = CalculateVerification(state, sweeps, ".");
 
     std::string out;
     if (invocation.isSet("json")) {
+        // The real phase as the time window and the phase's tooltip give it.
+        const double realPhase =
+            RealPhaseFromFolded(StepModelOf(CircuitOf(state)), frequency, result.PhaseDeg);
         out = "{\"modulo\": " + JsonNumber(result.Magnitude) +
               ", \"fase\": " + JsonNumber(result.PhaseDeg) +
+              ", \"fase_reale\": " + JsonNumber(realPhase) +
               ", \"modulo_max\": " + JsonNumber(result.MaxMagnitude) +
               ", \"testo\": {\"modulo\": " + JsonText(result.magnitudeText) +
               ", \"fase\": " + JsonText(result.phaseText) +
               ", \"modulo_max\": " + JsonText(result.maxMagnitudeText) + "}}\n";
+        out = WithUnits(out, {{"modulo", "V/V"},
+                              {"fase", "\u00B0"},
+                              {"fase_reale", "\u00B0"},
+                              {"modulo_max", "V/V"}});
     } else {
         out = "|Vo/Vi| = " + result.magnitudeText + "\nfase di Vo/Vi = " + result.phaseText +
               " \u00B0\n|Vo/Vi| max = " + result.maxMagnitudeText + "\n";

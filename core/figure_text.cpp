@@ -52,10 +52,15 @@ std::string FormatQuantity(double value, int digits, std::string_view decimalSep
 }
 
 std::vector<FigureLine> FigureLines(const TimeFigures& figures, std::string_view separator) {
+    // A peak the eye cannot see on the response (below kVisiblePeakDb above the 0 Hz gain)
+    // reads as none; a program's JSON keeps its number.
+    const bool flat = figures.peakDb - 20 * std::log10(figures.dcGain) < kVisiblePeakDb;
     std::vector<FigureLine> lines;
     for (const TimeFigureRow& row : TimeFigureRows()) {
-        lines.push_back(
-            {row.label, FormatQuantity(figures.*row.field, row.digits, separator, row.unit)});
+        const bool peak = row.field == &TimeFigures::peakHz || row.field == &TimeFigures::peakDb;
+        lines.push_back({row.label, flat && peak ? std::string("nessun picco")
+                                                 : FormatQuantity(figures.*row.field, row.digits,
+                                                                  separator, row.unit)});
     }
     return lines;
 }

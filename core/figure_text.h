@@ -16,6 +16,10 @@
 std::string FormatQuantity(double value, int digits, std::string_view decimalSeparator,
                            std::string_view unit);
 
+// A peak of |Vo/Vi| less than this above the gain at 0 Hz, dB, is no peak to the eye: the
+// list says "nessun picco" (the figures and their JSON keep the number).
+inline constexpr double kVisiblePeakDb = 0.001;
+
 // One figure for a list: what it is and its value with the unit ("n.d." without a value).
 struct FigureLine {
     std::string name;

@@ -556,6 +556,15 @@ TimeFigures FiniteOnly(TimeFigures figures) {
     return figures;
 }
 
+// Whether a value that stands `excess` above a final one, relative to it, can be told from that
+// value in doubles: (1 + excess) must be above 1, that is excess at least the epsilon of double
+// (2.2e-16). A smaller overshoot or peak is an artefact of the exact formulas that no sample of
+// the response shows (zeta = 1 with a real op-amp: 1.5e-88 %, a peak 31 times the settling
+// time); it is no overshoot and no peak.
+bool ShowsAboveFinal(double excess) {
+    return excess >= std::numeric_limits<double>::epsilon();
+}
+
 TimeFigures ComputeFigures(const Circuit& circuit) {
     TimeFigures figures;
     figures.naturalHz = NaturalFrequencyHz(circuit);
@@ -564,8 +573,13 @@ TimeFigures ComputeFigures(const Circuit& circuit) {
     figures.dcGain = DcGain(circuit);
     figures.cutoffHz = RealCutoffHz(circuit);
     const ResponsePeak peak = PeakOf(circuit);
-    figures.peakHz = peak.FrequencyHz;
-    figures.peakDb = 20 * std::log10(peak.Magnitude);
+    if (ShowsAboveFinal(peak.Magnitude / figures.dcGain - 1)) {
+        figures.peakHz = peak.FrequencyHz;
+        figures.peakDb = 20 * std::log10(peak.Magnitude);
+    } else {
+        figures.peakHz = kNaN;
+        figures.peakDb = kNaN;
+    }
     const Denominator d = DenominatorOf(circuit);
     figures.delayAtDcSeconds = d.A1 / d.A0;
     figures.neededFcHz = NeededCrossoverHz(circuit);
@@ -583,8 +597,9 @@ TimeFigures ComputeFigures(const Circuit& circuit) {
     const double w0 = model.naturalRad;
     const double settledAt = SettledBound(model);
     const StepShape shape = ShapeOf(model, settledAt);
-    figures.overshootPercent = std::max(0.0, shape.largest) * 100;
-    if (shape.largest > 0) {
+    figures.overshootPercent = 0;
+    if (ShowsAboveFinal(shape.largest)) {
+        figures.overshootPercent = shape.largest * 100;
         figures.peakSeconds = shape.largestAt / w0;
     }
     figures.riseSeconds = (FirstRise(model, shape, -0.1) - FirstRise(model, shape, -0.9)) / w0;

@@ -59,11 +59,13 @@ struct TimeFigures {
     double quality = 0;          // Q = 1 / (2 zeta)
     double dcGain = 0;           // |G(0)| = Avo / (1 + Avo)
     double cutoffHz = 0;         // the real -3 dB cut-off ft
-    double peakHz = 0;           // the peak of |G| (NaN without one)
+    double peakHz = 0;           // the peak of |G| (NaN without one; see overshootPercent)
     double peakDb = 0;           // 20 log10 |G| at the peak, dB (NaN without one)
     double finalValue = 0;       // y(infinity) for a unit step
     double overshootPercent = 0; // (largest y - final) / final * 100; 0 without overshoot
     double peakSeconds = 0;      // time of the largest y; NaN without overshoot
+    // An overshoot, or a peak of |G| above the gain at 0 Hz, of less than the epsilon of double
+    // relative to the final value (or that gain) is none: 1 + it would not be above 1 in doubles.
     double riseSeconds = 0;      // from 10 % to 90 % of the final value, first crossings
     double settling2Seconds = 0; // the last time |y - final| = 2 % of final
     double settling1Seconds = 0; // the last time |y - final| = 1 % of final

@@ -338,7 +338,10 @@ WilsonInterval Wilson95(std::int64_t passed, std::int64_t total) {
     const double z2n = z * z / n;
     const double centre = (p + z2n / 2) / (1 + z2n);
     const double half = z / (1 + z2n) * std::sqrt(p * (1 - p) / n + z2n / (4 * n));
-    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+    // At 0 of n the lower end is 0 and at n of n the upper end is 1, exactly; the formula would
+    // leave them some ulps off.
+    return {passed == 0 ? 0.0 : std::max(0.0, centre - half),
+            passed == total ? 1.0 : std::min(1.0, centre + half)};
 }
 
 namespace {

@@ -6,10 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <numbers>
+#include <string>
 
 #include "core/circuit_figures.h"
 #include "core/component_design.h"
+#include "core/figure_text.h"
 #include "core/time_report.h"
 #include "core/time_response.h"
 #include "core/transfer_function.h"
@@ -71,6 +74,8 @@ private slots:
     void groupDelayIsTheSlopeOfThePhase();
     void noValue_data();
     void noValue();
+    void honestAboutZero_data();
+    void honestAboutZero();
     void ringingTooLongToFollow();
     void delayWithoutCancellation();
     void reports();
@@ -111,9 +116,10 @@ void TestTimeResponse::idealSecondOrder() {
     COMPARE_DOUBLE(figures.cutoffHz, f0 * CutoffRatio(zeta), 1e-9);
 
     // Overshoot exp(-pi zeta / sqrt(1 - zeta^2)) at pi / (w0 sqrt(1 - zeta^2)); none from 1 on,
-    // and none where it is below the smallest double (zeta = 1 - 1e-9: e^-70000).
-    const double overshoot =
-        zeta < 1 ? 100 * std::exp(-std::numbers::pi * zeta / std::sqrt(1 - zeta * zeta)) : 0.0;
+    // and none where doubles cannot show it above the final value (zeta = 0.999: 3e-31).
+    const double exact =
+        zeta < 1 ? std::exp(-std::numbers::pi * zeta / std::sqrt(1 - zeta * zeta)) : 0.0;
+    const double overshoot = exact >= std::numeric_limits<double>::epsilon() ? 100 * exact : 0.0;
     COMPARE_DOUBLE(figures.overshootPercent, overshoot, 1e-9);
     if (overshoot > 0) {
         COMPARE_DOUBLE(figures.peakSeconds, std::numbers::pi / (w0 * std::sqrt(1 - zeta * zeta)),
@@ -292,6 +298,60 @@ void TestTimeResponse::noValue() {
 
 // A Q of 50000 rings for millions of periods: the settling times are not followed to their end
 // and have no value rather than a wrong one; the overshoot of the first peak still has one.
+void TestTimeResponse::honestAboutZero_data() {
+    QTest::addColumn<Circuit>("circuit");
+    QTest::addColumn<bool>("overshoots");
+    QTest::addColumn<bool>("peaks");       // a peak of |G| above the gain at 0 Hz, in doubles
+    QTest::addColumn<bool>("visiblePeak"); // at least 0.001 dB above it
+    // The exact formulas give this stage an overshoot of some 1e-88 % at 31 settling times.
+    QTest::addRow("zeta 1, example op-amp")
+        << Shaped(1, 1000, 10000, 10000, 200000, 3e6) << false << false << false;
+    QTest::addRow("zeta 1, ideal op-amp") << IdealOf(1, 1000) << false << false << false;
+    // A peak 1e-6 dB above the gain at 0 Hz, at 21 Hz.
+    QTest::addRow("Butterworth, example op-amp") << Example() << true << true << false;
+    QTest::addRow("zeta 0.5, example op-amp")
+        << Shaped(0.5, 1000, 10000, 10000, 200000, 3e6) << true << true << true;
+}
+
+// An overshoot or a peak that doubles cannot show reads 0 and "n.d."; a peak the eye cannot
+// see reads "nessun picco" in the window's list, while the figures keep it.
+void TestTimeResponse::honestAboutZero() {
+    QFETCH(Circuit, circuit);
+    QFETCH(bool, overshoots);
+    QFETCH(bool, peaks);
+    QFETCH(bool, visiblePeak);
+    const TimeFigures figures = TimeFiguresOf(circuit);
+    if (overshoots) {
+        QVERIFY(figures.overshootPercent > 1);
+        QVERIFY(figures.peakSeconds > 0 && figures.peakSeconds < figures.settling1Seconds);
+    } else {
+        QCOMPARE(figures.overshootPercent, 0.0);
+        QVERIFY(std::isnan(figures.peakSeconds));
+    }
+    QCOMPARE(std::isnan(figures.peakHz), !peaks);
+    QCOMPARE(std::isnan(figures.peakDb), !peaks);
+    if (peaks)
+        QVERIFY(figures.peakDb > 20 * std::log10(figures.dcGain));
+
+    std::map<std::string, std::string> shown;
+    for (const FigureLine& line : FigureLines(figures, ","))
+        shown[line.name] = line.value;
+    const std::string overshoot = shown.at("Sovraelongazione");
+    QCOMPARE(overshoot == "0 %", !overshoots);
+    QCOMPARE(shown.at("Tempo del picco") == "n.d.", !overshoots);
+    const std::string peakHeight = shown.at("Altezza del picco di |Vo/Vi|");
+    const std::string peakFrequency = shown.at("Frequenza del picco di |Vo/Vi|");
+    const std::string expectedPeak = !peaks ? "n.d." : "nessun picco";
+    QCOMPARE(peakHeight == expectedPeak, !visiblePeak);
+    QCOMPARE(peakFrequency == expectedPeak, !visiblePeak);
+
+    const QJsonObject json =
+        QJsonDocument::fromJson(QByteArray::fromStdString(TimeFiguresJson(figures))).object();
+    QCOMPARE(json.value(QLatin1String("sovraelongazione")).toDouble(-1), figures.overshootPercent);
+    QCOMPARE(json.value(QLatin1String("t_picco")).isNull(), !overshoots);
+    QCOMPARE(json.value(QLatin1String("picco_db")).isNull(), !peaks);
+}
+
 void TestTimeResponse::ringingTooLongToFollow() {
     const double zeta = 1e-5;
     const Circuit circuit = IdealOf(zeta, 1000);

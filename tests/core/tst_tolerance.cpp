@@ -403,6 +403,8 @@ void TestTolerance::wilsonInterval_data() {
     QTest::newRow("half of 10") << qint64{5} << qint64{10} << 0.23659309 << 0.76340691;
     QTest::newRow("all of 10") << qint64{10} << qint64{10} << 0.72246720 << 1.0;
     QTest::newRow("950 of 1000") << qint64{950} << qint64{1000} << 0.93468618 << 0.96186974;
+    QTest::newRow("none of 1000") << qint64{0} << qint64{1000} << 0.0 << 0.00382676;
+    QTest::newRow("all of 1000") << qint64{1000} << qint64{1000} << 0.99617324 << 1.0;
 }
 
 void TestTolerance::wilsonInterval() {
@@ -413,6 +415,11 @@ void TestTolerance::wilsonInterval() {
     const WilsonInterval interval = Wilson95(passed, total);
     COMPARE_DOUBLE_ABS(interval.low, low, 1e-7);
     COMPARE_DOUBLE_ABS(interval.high, high, 1e-7);
+    // None and all are the bounds themselves, not a few ulps from them.
+    if (passed == 0)
+        QCOMPARE(interval.low, 0.0);
+    if (passed == total)
+        QCOMPARE(interval.high, 1.0);
 }
 
 void TestTolerance::yieldCountsRunsWithinBothTargets() {

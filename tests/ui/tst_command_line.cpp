@@ -211,7 +211,8 @@ private slots:
         QCOMPARE(json.out, QByteArray("{\"C1\": 2.2507907915803657e-08, \"C2\": "
                                       "1.125395395196384e-08, \"R\": 10000, \"testo\": {\"C1\": "
                                       "\"225.08E-01\", \"C2\": \"112.54E-01\", \"R\": "
-                                      "\"10.0E+00\"}}\n"));
+                                      "\"10.0E+00\"}, \"unita\": {\"C1\": \"F\", \"C2\": "
+                                      "\"F\", \"R\": \"ohm\"}}\n"));
         QVERIFY(json.err.isEmpty());
     }
 
@@ -244,7 +245,7 @@ private slots:
         row.c1 = "";
         QTest::newRow("C1 empty") << row;
         row = kExample;
-        row.r2 = "10k";
+        row.r2 = "10,5";
         row.f = "";
         QTest::newRow("R2 refused before the empty f") << row;
         row = kExample;
@@ -476,10 +477,6 @@ private slots:
         QTest::newRow("missing value of the tolerance analysis")
             << QStringList{"tolleranza", "--decadi", "3"} + circuit + QStringList{"--prove"} << 2
             << "skfilter tolleranza: manca il valore dell'opzione --prove\n";
-        QTest::newRow("tolerance analysis without a range")
-            << QStringList{"tolleranza"} + circuit << 1
-            << "skfilter tolleranza: Devi selezionare il campo di frequenze del "
-               "grafico, es: 1 Hz - 100 kHz\n";
         QTest::newRow("argument") << QStringList{"netlist", "filtro"} << 2
                                   << "skfilter netlist: argomento inatteso: filtro\n";
         QTest::newRow("seven decades")
@@ -498,10 +495,6 @@ private slots:
         QTest::newRow("picture of another type")
             << QStringList{"grafico", "--decadi", "3", "--out", "g.gif"} + circuit << 2
             << "skfilter grafico: il nome del file di --out deve finire in .png o .svg\n";
-        QTest::newRow("no range")
-            << QStringList{"risposta"} + circuit << 1
-            << "skfilter risposta: Devi selezionare il campo di frequenze del "
-               "grafico, es: 1 Hz - 100 kHz\n";
         QTest::newRow("lower above upper")
             << QStringList{"grafico", "--da", "3", "--a", "2", "--out", "g.png"} + circuit << 1
             << "skfilter grafico: la frequenza inferiore del grafico non pu\u00F2 essere maggiore "
@@ -512,7 +505,9 @@ private slots:
             << "skfilter risposta: la frequenza inferiore del grafico non pu\u00F2 essere uguale a "
                "quella superiore!\n";
         QTest::newRow("range before the fields")
-            << QStringList{"risposta"} << 1 << "skfilter risposta: Devi selezionare";
+            << QStringList{"risposta", "--da", "3", "--a", "2"} << 1
+            << "skfilter risposta: la frequenza inferiore del grafico non pu\u00F2 essere "
+               "maggiore";
         QTest::newRow("fields as the window checks them")
             << QStringList{"risposta", "--decadi", "2"} << 1
             << "skfilter risposta: Hai dimenticato di scrivere il valore di C1 in nF\n";

@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.err, QString());
         const QJsonObject json = QJsonDocument::fromJson(run.out).object();
-        QCOMPARE(json.size(), 15);
+        QCOMPARE(json.size(), 16); // the fifteen figures and their units
         const std::pair<const char*, double> expected[] = {
             {"f0", figures.naturalHz},
             {"zeta", figures.damping},

@@ -74,8 +74,11 @@ void TestToleranceCommand::jsonIsTheEnginesAnalysis() {
     const std::optional<ToleranceResult> result =
         AnalyseTolerance(record.circuit, settings, ToleranceGridOf(record));
     QVERIFY(result);
+    QJsonObject figures = root;
+    QVERIFY(figures.contains("unita")); // the command line's units beside the engine's keys
+    figures.remove("unita");
     QCOMPARE(QJsonDocument::fromJson(QByteArray::fromStdString(ToleranceJson(*result))).object(),
-             root);
+             figures);
     QCOMPARE(root.value("figure").toObject().value("modulo_max").toObject().value("max").toDouble(),
              result->statistics[3].maximum);
     QCOMPARE(root.value("resa").toObject().value("ic95").toArray().size(), 2);
