@@ -52,23 +52,30 @@ std::optional<double> FieldValue(const QString& text, const messages::FieldMessa
     return value;
 }
 
-// --tipo, --ordine, --ripple and --serie; an exit status when they are wrong.
-std::optional<int> ReadShape(Invocation& invocation, CascadeSpec& spec) {
-    if (!invocation.isSet("tipo"))
+// --tipo, --ordine, --ripple and --serie over the cascade of the design file (when it has
+// one, and then --tipo and --ordine may be left out); an exit status when they are wrong.
+std::optional<int> ReadShape(Invocation& invocation, CascadeSpec& spec, bool fromFile) {
+    if (!invocation.isSet("tipo") && !fromFile)
         return invocation.usageError(QStringLiteral("manca l'opzione --tipo"));
-    const std::optional<Approximation> approximation =
-        ApproximationOfKey(invocation.value("tipo").toStdString());
-    if (!approximation)
-        return invocation.usageError(
-            QStringLiteral("--tipo: butterworth, bessel, chebyshev o linkwitz-riley, non \"%1\"")
-                .arg(invocation.value("tipo")));
-    spec.approximation = *approximation;
-    if (!invocation.isSet("ordine"))
+    if (invocation.isSet("tipo")) {
+        const std::optional<Approximation> approximation =
+            ApproximationOfKey(invocation.value("tipo").toStdString());
+        if (!approximation)
+            return invocation.usageError(
+                QStringLiteral(
+                    "--tipo: butterworth, bessel, chebyshev o linkwitz-riley, non \"%1\"")
+                    .arg(invocation.value("tipo")));
+        spec.approximation = *approximation;
+    }
+    if (!invocation.isSet("ordine") && !fromFile)
         return invocation.usageError(QStringLiteral("manca l'opzione --ordine"));
-    bool whole = false;
-    spec.order = invocation.value("ordine").toInt(&whole);
+    bool whole = true;
+    if (invocation.isSet("ordine"))
+        spec.order = invocation.value("ordine").toInt(&whole);
     if (!whole)
         return invocation.usageError(QStringLiteral("--ordine vuole un numero intero"));
+    if (!spec.stageOrder.empty() && static_cast<int>(spec.stageOrder.size()) != spec.order / 2)
+        spec.stageOrder.clear(); // another order: the file's order of the stages is no longer one
     if (spec.order < kMinCascadeOrder || spec.order > kMaxCascadeOrder) {
         invocation.message(QStringLiteral("l'ordine va da 2 a 10"));
         return kRefused;
@@ -276,7 +283,9 @@ int RunCascade(int argc, char* argv[], WindowsLoader) {
         QStringLiteral(
             "--ft e --r come in \"progetto\", --avo e --fc come in \"verifica\"; senza "
             "un'opzione\nvale il testo con cui la finestra si apre (ft 1000, R 10, Avo 200000, "
-            "fc 3), o quello\ndel file di --progetto. La serie predefinita \u00E8 E24.\n"
+            "fc 3), o quello\ndel file di --progetto; la sua cascata, se ne ha una, vale per "
+            "--tipo, --ordine, "
+            "--ripple,\n--ft, --r e --serie non date. La serie predefinita \u00E8 E24.\n"
             "\nUscita: gli stadi con Q, f0, zeta, C1, C2, i valori della serie e la fc minima, "
             "e la\nrisposta dell'insieme. Con --json, in unit\u00E0 SI:\n"
             "  {\"tipo\", \"ordine\", \"ripple_db\", \"ft\",\n"
@@ -304,12 +313,21 @@ int RunCascade(int argc, char* argv[], WindowsLoader) {
     invocation.addOption(kJsonOption);
     if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
         return *status;
-    CascadeRequest request;
-    if (const std::optional<int> status = ReadShape(invocation, request.spec))
-        return *status;
-    const std::optional<Project> fields = invocation.fields();
+    std::optional<Project> fields = invocation.fields();
     if (!fields)
         return invocation.status();
+    CascadeRequest request;
+    if (fields->cascade) {
+        // The file's cascade, with its own ft and R where the options give none.
+        request.spec = *fields->cascade;
+        if (!invocation.isSet("ft"))
+            fields->field("ft") = QString::fromStdString(ShortestNumber(request.spec.ftHz));
+        if (!invocation.isSet("r"))
+            fields->field("R") = QString::fromStdString(ShortestNumber(request.spec.rKohm));
+    }
+    if (const std::optional<int> status =
+            ReadShape(invocation, request.spec, fields->cascade.has_value()))
+        return *status;
     if (!ReadValues(invocation, *fields, request))
         return kRefused;
     const std::optional<CascadeDesign> design = DesignCascade(request.spec, request.avo);

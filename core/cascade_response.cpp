@@ -231,39 +231,42 @@ CascadeCurves EvaluateCascade(const CascadeCircuit& circuit, std::span<const dou
     const std::vector<StepModel> models = ModelsOf(circuit);
     const Follower follower = FollowerOf(circuit);
     const bool ideal = IdealAmplifier(circuit);
-    CascadeCurves curves;
     const std::size_t count = frequencies.size();
-    curves.magnitude.resize(count);
-    curves.magnitudeDb.resize(count);
-    curves.phaseDeg.resize(count);
-    curves.delaySeconds.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const double f = frequencies[i];
-        Complex gain{1, 0};
-        double phase = 0;
-        double delay = 0;
-        if (circuit.section) {
-            gain = SectionGain(*circuit.section, follower, f);
-            phase = SectionPhaseDeg(*circuit.section, follower, f);
-            delay = SectionDelaySeconds(*circuit.section, follower, f);
+    // Element by element over all the frequencies, each sample's product, phase and delay
+    // summed in the order of the chain: the evaluations of one element at neighbouring
+    // frequencies are independent and proceed side by side.
+    std::vector<Complex> gains(count, Complex{1, 0});
+    CascadeCurves curves;
+    curves.phaseDeg.assign(count, 0.0);
+    curves.delaySeconds.assign(count, 0.0);
+    if (circuit.section) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const double f = frequencies[i];
+            gains[i] = SectionGain(*circuit.section, follower, f);
+            curves.phaseDeg[i] = SectionPhaseDeg(*circuit.section, follower, f);
+            curves.delaySeconds[i] = SectionDelaySeconds(*circuit.section, follower, f);
         }
-        for (std::size_t k = 0; k < circuit.stages.size(); ++k) {
-            const Circuit& stage = circuit.stages[k];
+    }
+    for (std::size_t k = 0; k < circuit.stages.size(); ++k) {
+        const Circuit& stage = circuit.stages[k];
+        for (std::size_t i = 0; i < count; ++i) {
+            const double f = frequencies[i];
             const Complex stageGain = StageGain(stage, f);
-            gain = Multiply(gain, stageGain);
+            gains[i] = Multiply(gains[i], stageGain);
             if (ideal) {
-                phase += IdealPhaseDeg(stage, f);
-                delay += IdealDelaySeconds(stage, f);
+                curves.phaseDeg[i] += IdealPhaseDeg(stage, f);
+                curves.delaySeconds[i] += IdealDelaySeconds(stage, f);
             } else {
-                phase += StagePhaseDeg(stageGain);
-                delay += GroupDelaySeconds(models[k], f);
+                curves.phaseDeg[i] += StagePhaseDeg(stageGain);
+                curves.delaySeconds[i] += GroupDelaySeconds(models[k], f);
             }
         }
-        const double magnitude = std::sqrt(Norm(gain));
-        curves.magnitude[i] = magnitude;
-        curves.magnitudeDb[i] = 20 * std::log10(magnitude);
-        curves.phaseDeg[i] = phase;
-        curves.delaySeconds[i] = delay;
+    }
+    curves.magnitude.resize(count);
+    curves.magnitudeDb.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        curves.magnitude[i] = std::sqrt(Norm(gains[i]));
+        curves.magnitudeDb[i] = 20 * std::log10(curves.magnitude[i]);
     }
     return curves;
 }

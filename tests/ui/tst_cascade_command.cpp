@@ -13,6 +13,7 @@
 #include "core/cascade_export.h"
 #include "core/cascade_response.h"
 #include "tests/support/program_run.h"
+#include "ui/project_file.h"
 
 namespace {
 
@@ -179,6 +180,42 @@ private slots:
         QCOMPARE(response["f_3db"].toDouble(), figures.cutoffHz);
         QCOMPARE(response["attenuazione_2ft_db"].toDouble(), figures.attenuation2FtDb);
         QCOMPARE(response["attenuazione_10ft_db"].toDouble(), figures.attenuation10FtDb);
+    }
+
+    // A design file of versione 2 gives its cascade; options given still take precedence.
+    void fromDesignFile() {
+        QTemporaryDir folder;
+        Project project;
+        CascadeSpec spec;
+        spec.approximation = Approximation::Chebyshev;
+        spec.order = 6;
+        spec.rippleDb = 0.25;
+        spec.ftHz = 2000;
+        spec.rKohm = 4.7;
+        spec.stageOrder = {2, 1, 0};
+        spec.series = ESeries::E12;
+        project.cascade = spec;
+        project.field("Avo") = QStringLiteral("1e5");
+        project.field("fc") = QStringLiteral("10");
+        const QString path = folder.filePath(QStringLiteral("filtro.skf"));
+        QCOMPARE(WriteProjectFile(path, project), QString());
+        const ProgramRun run = RunCascade({"--progetto", path, "--json"});
+        QCOMPARE(run.exitCode, 0);
+        const QJsonObject json = QJsonDocument::fromJson(run.out).object();
+        const CascadeDesign design = *DesignCascade(spec, 1e5);
+        const QJsonArray stages = json["stadi"].toArray();
+        QCOMPARE(json["tipo"].toString(), QStringLiteral("chebyshev"));
+        QCOMPARE(json["ripple_db"].toDouble(), 0.25);
+        QCOMPARE(stages.size(), qsizetype(3));
+        QCOMPARE(stages[0].toObject()["q"].toDouble(), design.stages[0].quality);
+        QCOMPARE(stages[0].toObject()["C2_serie"].toDouble(), design.stages[0].C2Series->value);
+        QVERIFY(design.stages[0].quality > design.stages[2].quality);
+        // Another order drops the file's order of the stages.
+        const ProgramRun other = RunCascade({"--progetto", path, "--ordine", "4", "--json"});
+        QCOMPARE(other.exitCode, 0);
+        const QJsonArray two = QJsonDocument::fromJson(other.out).object()["stadi"].toArray();
+        QCOMPARE(two.size(), qsizetype(2));
+        QVERIFY(two[0].toObject()["q"].toDouble() < two[1].toObject()["q"].toDouble());
     }
 
     // The three files are the engine's exports of the same design.
