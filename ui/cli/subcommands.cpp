@@ -18,6 +18,7 @@ const Subcommand kSubcommands[] = {
     {"tempo",
      "scrive le grandezze nel tempo come \"Risposta al gradino e ritardo di gruppo\u2026\"",
      &RunTime},
+    {"bode", "scrive il diagramma di Bode in CSV come \"Diagramma di Bode\u2026\"", &RunBode},
 };
 
 } // namespace

@@ -30,6 +30,7 @@ int RunPicture(int argc, char* argv[]);      // grafico
 int RunNetlist(int argc, char* argv[]);      // netlist
 int RunTolerance(int argc, char* argv[]);    // tolleranza
 int RunTime(int argc, char* argv[]);         // tempo
+int RunBode(int argc, char* argv[]);         // bode
 
 // The arguments of a subcommand for its parser: its name first, then its options.
 QStringList SubcommandArguments(int argc, char* argv[]);
