@@ -149,9 +149,13 @@ void DrawAxes(XyCanvas& canvas, const XyPlotModel& model, const XyFrame& frame, 
     canvas.DrawText({frame.box.right() - canvas.TextWidth(xName, TextWeight::Regular),
                      frame.box.bottom() + 2 * line + 4},
                     xName, TextWeight::Regular, kBlack);
-    canvas.DrawText({frame.box.left, kTopMargin - 8}, model.title, TextWeight::Bold, kBlack);
-    canvas.DrawText({6, kTopMargin - 8}, AxisName(model.yAxis, yExponent), TextWeight::Bold,
-                    kBlack);
+    // The y axis's name in the upper-left corner, the title after it from the box's left edge
+    // on, or further right where a long name would reach it.
+    const std::string yName = AxisName(model.yAxis, yExponent);
+    const double titleLeft =
+        std::max(frame.box.left, 6 + canvas.TextWidth(yName, TextWeight::Bold) + 12);
+    canvas.DrawText({titleLeft, kTopMargin - 8}, model.title, TextWeight::Bold, kBlack);
+    canvas.DrawText({6, kTopMargin - 8}, yName, TextWeight::Bold, kBlack);
 }
 
 // The legend, right-aligned in the margin above the box: a short line of each curve's colour

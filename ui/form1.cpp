@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/form1.h"
 
+#include <array>
 #include <cmath>
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -781,7 +783,17 @@ QWidget* Form1::openAnalysis(const kit::AnalysisRow& row) {
     record.circuit = CircuitOf(m_state);
     record.SampleCount = m_state.SampleCount;
     record.DecadeCount = kSweepDecades;
-    return row.open({kit::WayIn::Verification, record, true, record, this, m_show});
+    // A field of the circuit or N edited since.
+    const auto circuitFields = [](const VerificationFields& fields) {
+        return std::array{fields.c1, fields.r1, fields.r2, fields.avo,
+                          fields.fc, fields.c2, fields.n};
+    };
+    auto changed = [this, form = QPointer<Form1>(this), circuitFields,
+                    opened = circuitFields(verificationFields())] {
+        return form.isNull() || circuitFields(verificationFields()) != opened;
+    };
+    return row.open(
+        {kit::WayIn::Verification, record, true, record, this, m_show, std::move(changed)});
 }
 
 void Form1::openToleranceAnalysis() {

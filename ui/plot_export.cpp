@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "ui/plot_export.h"
 
+#include "ui/kit/picture_path.h"
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgGenerator>
 
 #include "plot/response_plot.h"
 #include "ui/forms/picture_box.h"
@@ -69,20 +69,10 @@ QByteArray PngOf(const QImage& image) {
 }
 
 QByteArray PlotSvg(const PlotRecord& record, QSize size, SweepCache& sweeps) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(size);
-    generator.setViewBox(QRect(QPoint(0, 0), size));
-    generator.setResolution(96); // one pixel of the picture is 1/96 inch, as on a standard screen
-    generator.setTitle(QStringLiteral("modulo e fase di Vo/Vi"));
-
-    QPainter painter(&generator);
-    DrawPlotVector(painter, record, size, sweeps);
-    painter.end();
-    return bytes;
+    // One pixel of the picture is 1/96 inch, as on a standard screen.
+    return kit::PictureSvg(
+        [&](QPainter& painter, QSize) { DrawPlotVector(painter, record, size, sweeps); }, size,
+        QStringLiteral("modulo e fase di Vo/Vi"), 96);
 }
 
 void DrawPlotVector(QPainter& painter, const PlotRecord& record, QSize size, SweepCache& sweeps) {

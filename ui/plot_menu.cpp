@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 
 #include "core/spice_netlist.h"
 #include "ui/curve_reading.h"
@@ -76,6 +77,10 @@ PlotMenuContext::operator kit::AnalysisContext() const {
     analysis.windowRange.circuit = storedCircuit;
     analysis.parent = window;
     analysis.show = show;
+    // The plot window draws another plot (or is cleared, or goes).
+    analysis.sourceChanged = [form = QPointer<PlotForm>(window), drawn = plot] {
+        return form.isNull() || form->menuContext().plot != drawn;
+    };
     return analysis;
 }
 

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "ui/kit/picture_path.h"
 #include <QBuffer>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegion>
-#include <QSvgGenerator>
 #include <qdrawutil.h>
 
 #include "ui/forms/picture_box.h"
@@ -92,20 +92,10 @@ QImage PlotPictureImage(PlotForm& window) {
     return image.toImage();
 }
 
-QByteArray PlotPictureSvg(PlotForm& window, const std::optional<PlotRecord>& plot,
-                          SweepCache& sweeps) {
-    const PlotPictureLayout layout = PictureLayoutOf(window);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(layout.size);
-    generator.setViewBox(QRect(QPoint(0, 0), layout.size));
-    generator.setResolution(96); // one pixel of the picture is 1/96 inch, as on a standard screen
-    generator.setTitle(QStringLiteral("modulo e fase di Vo/Vi"));
+namespace {
 
-    QPainter painter(&generator);
+void PaintPlotPicture(QPainter& painter, PlotForm& window, const PlotPictureLayout& layout,
+                      const std::optional<PlotRecord>& plot, SweepCache& sweeps) {
     painter.fillRect(QRect(QPoint(0, 0), layout.size), WindowGrey(window));
     const QPoint origin = layout.plotArea.topLeft();
     for (const char* name : {"Picture3", "Picture4"}) {
@@ -137,6 +127,15 @@ QByteArray PlotPictureSvg(PlotForm& window, const std::optional<PlotRecord>& plo
                           QWidget::DrawWindowBackground | QWidget::DrawChildren);
         }
     }
-    painter.end();
-    return bytes;
+}
+
+} // namespace
+
+QByteArray PlotPictureSvg(PlotForm& window, const std::optional<PlotRecord>& plot,
+                          SweepCache& sweeps) {
+    const PlotPictureLayout layout = PictureLayoutOf(window);
+    // One pixel of the picture is 1/96 inch, as on a standard screen.
+    return kit::PictureSvg(
+        [&](QPainter& painter, QSize) { PaintPlotPicture(painter, window, layout, plot, sweeps); },
+        layout.size, QStringLiteral("modulo e fase di Vo/Vi"), 96);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QColor>
@@ -13,25 +14,25 @@
 
 #include "core/numeric_text.h"
 #include "core/time_response.h"
+#include "ui/kit/background_run.h"
+#include "ui/kit/picture_path.h"
+#include "ui/kit/plot_view.h"
 #include "ui/save_file_dialog.h"
 
 class QGroupBox;
 class QLabel;
 class QMenu;
-class QPainter;
 class QProgressBar;
 class QPushButton;
-class QThread;
 namespace kit {
 struct AnalysisContext;
 }
 
-// One curve of the window "Risposta nel tempo" drawn into a white box with its axes, and the
-// read-out of the curve's value at the cursor: the mouse, or Left, Right, Home and End when the
-// box has the focus. The value read out is the curve's own function at the cursor's abscissa,
-// not an interpolation between samples. The right button or the menu key asks for the context
-// menu (menuRequested).
-class TimePlotView : public QWidget {
+// One curve of the window "Risposta nel tempo" on the kit's plot view: a white box with its
+// axes and the read-out of the curve's value at the cursor (the mouse, or Left, Right, Home and
+// End when the box has the focus), with the kit's zoom, grid and menu. The value read out is the
+// curve's own function at the cursor's abscissa, not an interpolation between samples.
+class TimePlotView : public kit::PlotView {
     Q_OBJECT
 public:
     struct Curve {
@@ -50,37 +51,8 @@ public:
     void setCurve(Curve curve);
     const Curve& curve() const { return m_curve; }
 
-    // Draws the box, the axes, the curve and the cursor into painter over size pixels.
-    void paintPlot(QPainter& painter, QSize size) const;
-    QImage picture() const;
-    QByteArray svg() const;
-
-    // Puts the cursor at abscissa x (clamped to the range) and updates the read-out.
-    void setCursorX(double x);
-    double cursorX() const { return m_cursorX; }
-    // "t = 1,0485 ms ; Vo/Vi = 0,99" with the locale's decimal separator; empty before the
-    // cursor was placed.
-    QString readoutText() const { return m_readout; }
-
-signals:
-    void readoutChanged(const QString& text);
-    void menuRequested(const QPoint& globalPosition);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-
 private:
-    struct Frame;
-    Frame frameOf(QSize size) const;
-
     Curve m_curve;
-    double m_yLow = 0;
-    double m_yHigh = 1;
-    double m_cursorX = std::numeric_limits<double>::quiet_NaN();
-    QString m_readout;
 };
 
 // The frequencies of the group delay plot: sampleCount steps (at most 20000) from startHz to
@@ -128,7 +100,8 @@ public:
     void setMessageFunction(ShowMessage show);
     void setSaveFileDialog(SaveFileDialog dialog);
 
-    // The context menu of a plot of this window, and its entries.
+    // The entries of a plot's context menu ("Copia immagine", "Salva immagine…", "Esporta
+    // dati…") as a menu of their own; the plot's menu follows them with the view's entries.
     std::unique_ptr<QMenu> makePlotMenu(TimePlotView* plot);
     void copyImage(TimePlotView* plot);
     void saveImage(TimePlotView* plot);
@@ -151,7 +124,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void writeFile(const QString& path, const QByteArray& contents);
+    std::optional<TimeContents> computeContents(const DelayRange& range);
+    void buildLayout(bool ready);
+    QLabel* makeReadout(const char* name, TimePlotView* plot);
+    void buildWaitWidgets();
+    std::vector<kit::MenuEntry> plotEntries(TimePlotView* plot);
+    kit::PictureSource pictureOf(TimePlotView* plot);
     void setCurves();
     void showContents(TimeContents contents);
     void fillFigureList();
@@ -163,9 +141,9 @@ private:
     TimePlotView* m_stepPlot = nullptr;
     TimePlotView* m_delayPlot = nullptr;
     QGroupBox* m_figureList = nullptr;
-    QThread* m_worker = nullptr; // while it runs, and until its end is seen
-    bool m_waiting = false;      // for the worker's contents
-    QLabel* m_status = nullptr;  // these three only while the window waits or after a cancel
+    kit::BackgroundRun* m_run = nullptr; // for a circuit computed on a worker
+    bool m_waiting = false;              // for the worker's contents
+    QLabel* m_status = nullptr; // these three only while the window waits or after a cancel
     QProgressBar* m_progress = nullptr;
     QPushButton* m_cancel = nullptr;
     ShowMessage m_show;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "ui/tolerance_picture.h"
 
+#include "ui/kit/picture_path.h"
 #include <QBuffer>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgGenerator>
 
 #include <cmath>
 
@@ -149,25 +149,16 @@ void PaintTolerancePicture(QPainter& painter, QSize size, const TolerancePicture
 }
 
 QImage TolerancePictureImage(const TolerancePicture* picture, QSize size, double devicePixelRatio) {
-    QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    PaintTolerancePicture(painter, size, picture);
-    return image;
+    return kit::PictureImage(
+        [picture](QPainter& painter, QSize area) {
+            painter.fillRect(QRect(QPoint(0, 0), area), Qt::white);
+            PaintTolerancePicture(painter, area, picture);
+        },
+        size, devicePixelRatio);
 }
 
 QByteArray TolerancePictureSvg(const TolerancePicture* picture, QSize size) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(size);
-    generator.setViewBox(QRect(QPoint(0, 0), size));
-    generator.setTitle(QStringLiteral("Analisi di tolleranza"));
-    QPainter painter(&generator);
-    PaintTolerancePicture(painter, size, picture);
-    painter.end();
-    return bytes;
+    return kit::PictureSvg(
+        [picture](QPainter& painter, QSize area) { PaintTolerancePicture(painter, area, picture); },
+        size, QStringLiteral("Analisi di tolleranza"));
 }

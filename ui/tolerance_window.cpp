@@ -25,7 +25,6 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,15 +40,15 @@
 #include "ui/forms/message_box.h"
 #include "ui/forms/schematic.h"
 #include "ui/forms/screen_place.h"
+#include "ui/kit/background_run.h"
 #include "ui/plot_export.h"
 
 namespace {
 
 const QColor kWindowGrey(224, 224, 224);
 
-// A run this long shows its progress, ms.
-constexpr int kProgressDelayMs = 200;
-constexpr int kProgressTickMs = 50;
+// How often the window looks whether the circuit its results came from changed, ms.
+constexpr int kSourceWatchMs = 300;
 constexpr std::size_t kHistogramBins = 40;
 
 // A number as the tables show it: six significant digits, the locale's decimal separator;
@@ -300,19 +299,13 @@ ToleranceWindow::ToleranceWindow(const PlotRecord& record, QWidget* parent)
     setWindowIcon(forms::ProgramIcon());
     forms::PinPalette(this, kWindowGrey);
     setAutoFillBackground(true);
+    m_run = new kit::BackgroundRun(this);
     buildLayout();
-    m_progressTimer = new QTimer(this);
-    m_progressTimer->setInterval(kProgressTickMs);
-    connect(m_progressTimer, &QTimer::timeout, this, &ToleranceWindow::updateProgress);
+    watchSettings();
 }
 
-ToleranceWindow::~ToleranceWindow() {
-    if (m_thread != nullptr) {
-        m_cancelled->store(true);
-        m_thread->wait();
-        delete m_thread;
-    }
-}
+// A run still going is told to stop and left to end on its own: the window waits for nothing.
+ToleranceWindow::~ToleranceWindow() = default;
 
 void ToleranceWindow::buildLayout() {
     const QFont font = forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Bold);
@@ -322,6 +315,21 @@ void ToleranceWindow::buildLayout() {
     // Left: the circuit, the settings and the commands.
     auto* left = new QVBoxLayout;
     root->addLayout(left);
+    left->addWidget(makeCircuitSummary());
+    left->addWidget(makeToleranceGroup());
+    left->addWidget(makeMonteCarloGroup());
+    left->addWidget(makeYieldGroup());
+    buildCommands(*left);
+    left->addStretch(1);
+
+    // Right: the plot with its read-out, then the tables.
+    auto* right = new QVBoxLayout;
+    root->addLayout(right, 1);
+    buildPlotArea(*right);
+    right->addWidget(makeResultTabs());
+}
+
+QLabel* ToleranceWindow::makeCircuitSummary() {
     const Circuit& c = m_record.circuit;
     auto* circuit = new QLabel(
         QStringLiteral("C1 = %1 nF   C2 = %2 nF\nR1 = %3 kohm   R2 = %4 kohm\nAvo = %5   fc = %6 "
@@ -332,8 +340,10 @@ void ToleranceWindow::buildLayout() {
             .arg(m_record.SampleCount),
         this);
     circuit->setObjectName(QStringLiteral("CircuitSummary"));
-    left->addWidget(circuit);
+    return circuit;
+}
 
+QGroupBox* ToleranceWindow::makeToleranceGroup() {
     auto* tolerances = new QGroupBox(QStringLiteral("Tolleranze [%]"), this);
     tolerances->setObjectName(QStringLiteral("ToleranceGroup"));
     auto* toleranceForm = new QFormLayout(tolerances);
@@ -352,8 +362,10 @@ void ToleranceWindow::buildLayout() {
             FieldCaption(tolerances, QString::fromLatin1(captions[value]), m_tolerances[value]),
             m_tolerances[value]);
     }
-    left->addWidget(tolerances);
+    return tolerances;
+}
 
+QGroupBox* ToleranceWindow::makeMonteCarloGroup() {
     auto* runsGroup = new QGroupBox(QStringLiteral("Monte Carlo"), this);
     runsGroup->setObjectName(QStringLiteral("MonteCarloGroup"));
     auto* runsForm = new QFormLayout(runsGroup);
@@ -369,8 +381,10 @@ void ToleranceWindow::buildLayout() {
                      m_distribution);
     runsForm->addRow(FieldCaption(runsGroup, QStringLiteral("&Prove"), m_runs), m_runs);
     runsForm->addRow(FieldCaption(runsGroup, QStringLiteral("S&eme"), m_seed), m_seed);
-    left->addWidget(runsGroup);
+    return runsGroup;
+}
 
+QGroupBox* ToleranceWindow::makeYieldGroup() {
     auto* yieldGroup = new QGroupBox(QStringLiteral("Resa"), this);
     yieldGroup->setObjectName(QStringLiteral("YieldGroup"));
     auto* yieldForm = new QFormLayout(yieldGroup);
@@ -394,8 +408,10 @@ void ToleranceWindow::buildLayout() {
     yieldForm->addRow(
         FieldCaption(yieldGroup, QStringLiteral("\u03B6 \u00B1 [%]"), m_dampingTolerance),
         m_dampingTolerance);
-    left->addWidget(yieldGroup);
+    return yieldGroup;
+}
 
+void ToleranceWindow::buildCommands(QVBoxLayout& left) {
     auto* commands = new QHBoxLayout;
     m_calculate = new QPushButton(QStringLiteral("&Calcola"), this);
     m_calculate->setObjectName(QStringLiteral("Calculate"));
@@ -404,7 +420,7 @@ void ToleranceWindow::buildLayout() {
     close->setObjectName(QStringLiteral("Close"));
     commands->addWidget(m_calculate);
     commands->addWidget(close);
-    left->addLayout(commands);
+    left.addLayout(commands);
     connect(m_calculate, &QPushButton::clicked, this, &ToleranceWindow::calculate);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -426,19 +442,17 @@ void ToleranceWindow::buildLayout() {
     m_cancel->setObjectName(QStringLiteral("Cancel"));
     progressRow->addWidget(m_progress);
     progressRow->addWidget(m_cancel);
-    left->addLayout(progressRow);
+    left.addLayout(progressRow);
     m_progress->hide();
     m_cancel->hide();
-    connect(m_cancel, &QPushButton::clicked, this, &ToleranceWindow::cancel);
+    m_run->setIndicator(m_progress, m_cancel);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("Status"));
     m_status->setWordWrap(true);
-    left->addWidget(m_status);
-    left->addStretch(1);
+    left.addWidget(m_status);
+}
 
-    // Right: the plot with its read-out, then the tables.
-    auto* right = new QVBoxLayout;
-    root->addLayout(right, 1);
+void ToleranceWindow::buildPlotArea(QVBoxLayout& right) {
     auto* options = new QHBoxLayout;
     m_modulusOption = new QRadioButton(QStringLiteral("&Modulo |Vo/Vi|"), this);
     m_modulusOption->setObjectName(QStringLiteral("ModulusOption"));
@@ -448,7 +462,7 @@ void ToleranceWindow::buildLayout() {
     options->addWidget(m_modulusOption);
     options->addWidget(m_phaseOption);
     options->addStretch(1);
-    right->addLayout(options);
+    right.addLayout(options);
     connect(m_modulusOption, &QRadioButton::toggled, this, &ToleranceWindow::redrawPlot);
 
     m_warning = new QLabel(this);
@@ -458,10 +472,10 @@ void ToleranceWindow::buildLayout() {
     warningPalette.setColor(QPalette::WindowText, QColor(192, 0, 0));
     m_warning->setPalette(warningPalette);
     m_warning->hide();
-    right->addWidget(m_warning);
+    right.addWidget(m_warning);
 
     m_plotBox = new PlotBox(this);
-    right->addWidget(m_plotBox, 1);
+    right.addWidget(m_plotBox, 1);
 
     auto* readout = new QHBoxLayout;
     const char* const readoutNames[6] = {"ReadoutFrequency", "ReadoutNominal",
@@ -486,8 +500,10 @@ void ToleranceWindow::buildLayout() {
         readout->addWidget(m_readout[k]);
     }
     readout->addStretch(1);
-    right->addLayout(readout);
+    right.addLayout(readout);
+}
 
+QTabWidget* ToleranceWindow::makeResultTabs() {
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("ResultTabs"));
     m_statistics =
@@ -527,7 +543,7 @@ void ToleranceWindow::buildLayout() {
     tabs->addTab(m_yield, QStringLiteral("Resa"));
     tabs->addTab(histograms, QStringLiteral("Istogrammi"));
     tabs->setMinimumHeight(230);
-    right->addWidget(tabs);
+    return tabs;
 }
 
 void ToleranceWindow::setMessageFunction(ShowMessage show) {
@@ -610,7 +626,7 @@ std::optional<ToleranceSettings> ToleranceWindow::readSettings() {
 }
 
 bool ToleranceWindow::calculate() {
-    if (m_thread != nullptr) {
+    if (running()) {
         return false;
     }
     const std::optional<ToleranceSettings> settings = readSettings();
@@ -621,56 +637,34 @@ bool ToleranceWindow::calculate() {
     return true;
 }
 
-void ToleranceWindow::start(const ToleranceSettings& settings) {
-    m_cancelled = std::make_shared<std::atomic<bool>>(false);
-    m_done = std::make_shared<std::atomic<std::int64_t>>(0);
-    m_total = settings.runs;
-    auto output = std::make_shared<std::optional<ToleranceResult>>();
-    const Circuit circuit = m_record.circuit;
-    const ToleranceGrid grid = m_grid;
-    m_thread =
-        QThread::create([output, circuit, settings, grid, cancelled = m_cancelled, done = m_done] {
-            *output = AnalyseTolerance(circuit, settings, grid,
-                                       [&cancelled, &done](std::int64_t finished, std::int64_t) {
-                                           done->store(finished);
-                                           return !cancelled->load();
-                                       });
-        });
-    m_thread->setObjectName(QStringLiteral("ToleranceWorker"));
-    connect(m_thread, &QThread::finished, this, [this, output] {
-        m_thread->deleteLater();
-        m_thread = nullptr;
-        finish(std::move(*output));
-    });
-    m_calculate->setEnabled(false);
-    m_status->setText(QStringLiteral("Calcolo in corso\u2026"));
-    m_clock.start();
-    m_progress->setValue(0);
-    m_progressTimer->start();
-    m_thread->start();
+bool ToleranceWindow::running() const {
+    return m_run->running();
 }
 
-void ToleranceWindow::updateProgress() {
-    if (m_thread == nullptr || m_clock.elapsed() < kProgressDelayMs) {
-        return;
-    }
-    if (!m_progress->isVisible()) {
-        m_progress->show();
-        m_cancel->show();
-    }
-    const double share =
-        m_total > 0 ? static_cast<double>(m_done->load()) / static_cast<double>(m_total) : 0;
-    m_progress->setValue(static_cast<int>(std::lround(share * 1000)));
+void ToleranceWindow::start(const ToleranceSettings& settings) {
+    const Circuit circuit = m_record.circuit;
+    const ToleranceGrid grid = m_grid;
+    m_runTexts = settingTexts();
+    m_calculate->setEnabled(false);
+    setStatus(QStringLiteral("Calcolo in corso\u2026"), false);
+    m_run->start<ToleranceResult>(
+        QStringLiteral("ToleranceWorker"),
+        [circuit, settings, grid](kit::RunControl& control) {
+            return AnalyseTolerance(
+                circuit, settings, grid,
+                [&control, runs = settings.runs](std::int64_t finished, std::int64_t) {
+                    control.report(finished, runs);
+                    return !control.cancelled();
+                });
+        },
+        [this](std::optional<ToleranceResult> result) { finish(std::move(result)); });
 }
 
 void ToleranceWindow::cancel() {
-    if (m_cancelled) {
-        m_cancelled->store(true);
-    }
+    m_run->cancel();
 }
 
 void ToleranceWindow::finish(std::optional<ToleranceResult> result) {
-    m_progressTimer->stop();
     // The focus leaves "Annulla" for "Calcola" when the button goes.
     const bool hadFocus = m_cancel->hasFocus();
     m_progress->hide();
@@ -682,17 +676,18 @@ void ToleranceWindow::finish(std::optional<ToleranceResult> result) {
     const bool complete = result.has_value();
     if (complete) {
         m_result = std::move(result);
-        m_status->setText(QStringLiteral("%1 prove calcolate in %2 s.")
-                              .arg(m_result->settings.runs)
-                              .arg(Shown(static_cast<double>(m_clock.elapsed()) / 1000, 3)));
+        m_resultTexts = m_runTexts;
+        m_doneText = QStringLiteral("%1 prove calcolate in %2 s.")
+                         .arg(m_result->settings.runs)
+                         .arg(Shown(static_cast<double>(m_run->elapsedMs()) / 1000, 3));
         showResult();
     } else {
-        m_status->setText(QStringLiteral("Analisi annullata: i risultati mostrati sono quelli "
-                                         "dell'analisi precedente."));
-        if (!m_result) {
-            m_status->setText(QStringLiteral("Analisi annullata."));
-        }
+        m_doneText = m_result ? QStringLiteral("Analisi annullata: i risultati mostrati sono "
+                                               "quelli dell'analisi precedente.")
+                              : QStringLiteral("Analisi annullata.");
     }
+    setStatus(m_doneText, false);
+    updateOutdated();
     emit analysisFinished(complete);
 }
 
@@ -883,6 +878,91 @@ void ToleranceWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
+// Return runs "Calcola" from any field; on a push button it presses that button.
+void ToleranceWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+        button->click();
+        return;
+    }
+    calculate();
+}
+
+QStringList ToleranceWindow::settingTexts() const {
+    QStringList texts;
+    for (const QLineEdit* box : m_tolerances) {
+        texts << box->text();
+    }
+    texts << QString::number(m_distribution->currentIndex());
+    for (const QLineEdit* box :
+         {m_runs, m_seed, m_targetFt, m_ftTolerance, m_targetDamping, m_dampingTolerance}) {
+        texts << box->text();
+    }
+    return texts;
+}
+
+void ToleranceWindow::watchSettings() {
+    for (QLineEdit* box : m_tolerances) {
+        connect(box, &QLineEdit::textChanged, this, &ToleranceWindow::updateOutdated);
+    }
+    for (QLineEdit* box :
+         {m_runs, m_seed, m_targetFt, m_ftTolerance, m_targetDamping, m_dampingTolerance}) {
+        connect(box, &QLineEdit::textChanged, this, &ToleranceWindow::updateOutdated);
+    }
+    connect(m_distribution, &QComboBox::currentIndexChanged, this,
+            &ToleranceWindow::updateOutdated);
+    // The circuit lives in another window: it is looked at a few times a second.
+    m_sourceWatch = new QTimer(this);
+    m_sourceWatch->setInterval(kSourceWatchMs);
+    connect(m_sourceWatch, &QTimer::timeout, this, &ToleranceWindow::updateOutdated);
+}
+
+void ToleranceWindow::setSourceChanged(std::function<bool()> changed) {
+    m_sourceChanged = std::move(changed);
+    if (m_sourceChanged) {
+        m_sourceWatch->start();
+    } else {
+        m_sourceWatch->stop();
+    }
+    updateOutdated();
+}
+
+bool ToleranceWindow::resultsOutdated() const {
+    return m_outdated;
+}
+
+void ToleranceWindow::updateOutdated() {
+    if (!m_result || running()) {
+        return;
+    }
+    const bool outdated = settingTexts() != m_resultTexts || (m_sourceChanged && m_sourceChanged());
+    if (outdated == m_outdated) {
+        return;
+    }
+    m_outdated = outdated;
+    // One line, as the status of a run, so that no control moves; the reason in its tooltip.
+    setStatus(outdated ? QStringLiteral("Risultati non aggiornati.") : m_doneText, outdated);
+}
+
+void ToleranceWindow::setStatus(const QString& text, bool outdated) {
+    if (!outdated) {
+        m_outdated = false;
+    }
+    m_status->setText(text);
+    m_status->setToolTip(outdated ? QStringLiteral("Le impostazioni o il circuito sono cambiati "
+                                                   "dopo il calcolo: Invio o \u00ABCalcola\u00BB "
+                                                   "aggiorna i risultati.")
+                                  : QString());
+    QPalette palette = m_status->palette();
+    palette.setColor(QPalette::WindowText,
+                     outdated ? QColor(192, 0, 0) : this->palette().color(QPalette::WindowText));
+    m_status->setPalette(palette);
+}
+
 ToleranceWindow* OpenToleranceWindow(const PlotRecord& record, const ShowMessage& show) {
     if (!HasFigures(record.circuit)) {
         show(kToleranceNeedsPositiveValues);
@@ -916,5 +996,9 @@ QWidget* OpenToleranceAnalysis(const kit::AnalysisContext& context) {
     if (!CanAnalyseTolerance(context)) {
         return nullptr;
     }
-    return OpenToleranceWindow(*context.plot, context.show);
+    ToleranceWindow* window = OpenToleranceWindow(*context.plot, context.show);
+    if (window != nullptr) {
+        window->setSourceChanged(context.sourceChanged);
+    }
+    return window;
 }

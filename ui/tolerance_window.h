@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
-#include <QElapsedTimer>
+#include <QStringList>
 #include <QWidget>
 
 #include "core/numeric_text.h"
@@ -16,6 +16,9 @@
 #include "ui/tolerance_picture.h"
 
 class QComboBox;
+class QGroupBox;
+class QTabWidget;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -23,7 +26,9 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
-class QThread;
+namespace kit {
+class BackgroundRun;
+}
 class QTimer;
 
 // "Analisi di tolleranza": how far the figures of the built circuit can land from the design.
@@ -50,7 +55,7 @@ public:
     const PlotRecord& record() const { return m_record; }
     // The last complete analysis, or null before the first one.
     const ToleranceResult* result() const { return m_result ? &*m_result : nullptr; }
-    bool running() const { return m_thread != nullptr; }
+    bool running() const;
 
     // Replace the modal message box and the file dialog, so that a test can answer both.
     void setMessageFunction(ShowMessage show);
@@ -60,6 +65,13 @@ public:
     bool calculate();
     // "Annulla": stops the running analysis; the window keeps what it showed before it.
     void cancel();
+
+    // Whether the results shown no longer match the settings or the circuit they came from
+    // (the status line says so in red); false before the first result.
+    bool resultsOutdated() const;
+    // Whether the circuit of the results changed in the window it came from; looked at a few
+    // times a second. Null: it never changes.
+    void setSourceChanged(std::function<bool()> changed);
 
     // The read-out for the cursor at read-out x (0 to 11000 over the plot box).
     void showReadout(double x);
@@ -77,17 +89,29 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class PlotBox;
     class HistogramBox;
 
     void buildLayout();
+    QLabel* makeCircuitSummary();
+    QGroupBox* makeToleranceGroup();
+    QGroupBox* makeMonteCarloGroup();
+    QGroupBox* makeYieldGroup();
+    void buildCommands(QVBoxLayout& left);
+    void buildPlotArea(QVBoxLayout& right);
+    QTabWidget* makeResultTabs();
+    void watchSettings();
+    // The texts of every setting, to tell whether they changed since a run.
+    QStringList settingTexts() const;
+    void updateOutdated();
+    void setStatus(const QString& text, bool outdated);
     // The settings of the fields, or nothing after the message naming the first bad one.
     std::optional<ToleranceSettings> readSettings();
     void start(const ToleranceSettings& settings);
     void finish(std::optional<ToleranceResult> result);
-    void updateProgress();
     void showResult();
     void redrawPlot();
     void fillTables();
@@ -102,12 +126,13 @@ private:
     ShowMessage m_show;
     SaveFileDialog m_saveDialog;
 
-    QThread* m_thread = nullptr;
-    std::shared_ptr<std::atomic<bool>> m_cancelled;
-    std::shared_ptr<std::atomic<std::int64_t>> m_done;
-    std::int64_t m_total = 0;
-    QElapsedTimer m_clock;
-    QTimer* m_progressTimer = nullptr;
+    kit::BackgroundRun* m_run = nullptr;
+    QStringList m_runTexts;    // the settings of the run going on
+    QStringList m_resultTexts; // the settings of the result shown
+    QString m_doneText;        // the status of the last run
+    bool m_outdated = false;
+    std::function<bool()> m_sourceChanged;
+    QTimer* m_sourceWatch = nullptr;
 
     QLineEdit* m_tolerances[kTolerancedValueCount] = {};
     QComboBox* m_distribution = nullptr;

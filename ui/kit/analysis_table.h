@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -32,6 +33,10 @@ struct AnalysisContext {
     PlotRecord windowRange;
     QWidget* parent = nullptr; // the window the analysis was asked from
     ShowMessage show;          // its modal message box, or a test's stand-in
+    // Whether the circuit of plot has changed in the window it came from since the context was
+    // made (a plot drawn again, an edited field), so that results can say they are outdated;
+    // null where nothing tells.
+    std::function<bool()> sourceChanged;
 };
 
 struct AnalysisRow {

@@ -23,7 +23,8 @@ QImage PictureImage(const PaintFunction& paint, QSize size, double devicePixelRa
     return image;
 }
 
-QByteArray PictureSvg(const PaintFunction& paint, QSize size, const QString& title) {
+QByteArray PictureSvg(const PaintFunction& paint, QSize size, const QString& title,
+                      int resolution) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -31,6 +32,9 @@ QByteArray PictureSvg(const PaintFunction& paint, QSize size, const QString& tit
     generator.setOutputDevice(&buffer);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
+    if (resolution > 0) {
+        generator.setResolution(resolution);
+    }
     generator.setTitle(title);
     QPainter painter(&generator);
     paint(painter, size);

@@ -26,9 +26,12 @@ namespace kit {
 using PaintFunction = std::function<void(QPainter& painter, QSize size)>;
 
 // The picture as an image of size logical pixels at devicePixelRatio (device pixels size ×
-// ratio, the ratio set on it), and as SVG with its texts as <text> elements.
+// ratio, the ratio set on it), and as SVG with its texts as <text> elements: the one SVG writer
+// of the program's pictures. resolution in dots per inch (the plot windows' pictures take 96,
+// one pixel a 96th of an inch); 0 keeps the writer's default.
 QImage PictureImage(const PaintFunction& paint, QSize size, double devicePixelRatio);
-QByteArray PictureSvg(const PaintFunction& paint, QSize size, const QString& title);
+QByteArray PictureSvg(const PaintFunction& paint, QSize size, const QString& title,
+                      int resolution = 0);
 
 // What a window hands the picture path: the parent of the dialogs, the dialog and the message
 // functions (a test's stand-ins where it set them), and the plot as image and as SVG.
