@@ -255,6 +255,7 @@ BodeFigures BodeFiguresOf(const Circuit& circuit) {
 std::optional<BodeResult> AnalyseBode(const Circuit& circuit, const BodeGrid& grid,
                                       bool standardValues, const BodeProgress& progress) {
     BodeResult result;
+    result.circuit = circuit;
     result.grid = grid;
     result.frequencies = BodeFrequencies(grid);
     result.figures = BodeFiguresOf(circuit);

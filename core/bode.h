@@ -106,6 +106,7 @@ double IdealCutoffHz(const Circuit& circuit);
 // with their capacitors at the nearest E12, E24 and E96 values (kSeriesOfDesign order) and
 // their curves (nothing for a series without both values).
 struct BodeResult {
+    Circuit circuit; // with its amplifier
     BodeGrid grid;
     std::vector<double> frequencies;
     BodeCurve amplifier;

@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/numeric_text.h"
 #include "core/window_commands.h"
+#include "ui/design_record.h"
 #include "ui/open_file_dialog.h"
 #include "ui/save_file_dialog.h"
 
@@ -133,6 +134,8 @@ private:
 
     // Tells the plot windows (when they are PlotWindows) which capacitors the design shows.
     void publishDesign();
+    // The capacitors the design shows now, as the plot windows are told of them.
+    DesignedCapacitors designedCapacitors() const;
     // The texts of the verification fields as they stand.
     VerificationFields verificationFields() const;
 
