@@ -324,7 +324,11 @@ private slots:
     // A marker is a dashed vertical line across the box at its abscissa with its caption; one
     // outside the logarithmic axis's values draws nothing; the cursor does not read markers.
     void markersAreVerticalLinesWithCaptions() {
-        XyPlotModel model = ModelOf(AxisScale::Logarithmic, AxisScale::Linear, {});
+        std::vector<XyCurve> curves(1);
+        curves[0].name = "uno";
+        curves[0].x = {1, 1e6};
+        curves[0].y = {0, 1};
+        XyPlotModel model = ModelOf(AxisScale::Logarithmic, AxisScale::Linear, curves);
         model.markers = {
             {1000, "ft", {90, 90, 90}}, {1100, "f0", {90, 90, 90}}, {-1, "nessuno", {90, 90, 90}}};
         RecordingCanvas canvas;
@@ -342,8 +346,9 @@ private slots:
         COMPARE_DOUBLE(dashed[0].from.y, frame.box.top, 0);
         COMPARE_DOUBLE(dashed[0].to.y, frame.box.bottom(), 0);
         QVERIFY(canvas.hasText("ft") && canvas.hasText("f0") && !canvas.hasText("nessuno"));
-        QCOMPARE(ReadoutText(model, 1000, "."),
-                 ReadoutText(ModelOf(AxisScale::Logarithmic, AxisScale::Linear, {}), 1000, "."));
+        QCOMPARE(
+            ReadoutText(model, 1000, "."),
+            ReadoutText(ModelOf(AxisScale::Logarithmic, AxisScale::Linear, curves), 1000, "."));
     }
 
     void csv_data() {
