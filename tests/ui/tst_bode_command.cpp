@@ -74,6 +74,34 @@ private slots:
         QVERIFY(!expected.contains(" ") && expected.count('\n') == grid.points + 1);
     }
 
+    void pictures_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addRow("PNG") << "bode.png";
+        QTest::addRow("SVG") << "bode.svg";
+    }
+    // The three plots stacked, drawn without a display; nothing on either output.
+    void pictures() {
+        QFETCH(QString, file);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(file);
+        const ProgramRun run =
+            RunWithoutDisplay(QStringList{"bode"} + kExampleOptions + QStringList{"--out", path});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray());
+        const QByteArray written = Contents(path);
+        if (file.endsWith(QLatin1String(".png"))) {
+            QVERIFY(written.startsWith("\x89PNG"));
+            // 900 x 960 pixels, big-endian in the header chunk.
+            QCOMPARE(written.mid(16, 8), QByteArray::fromHex("00000384000003c0"));
+        } else {
+            QVERIFY(written.contains("viewBox=\"0 0 900 960\""));
+            for (const char* title : {"Modulo", "Fase reale", "Ritardo di gruppo", "picco"})
+                QVERIFY2(written.contains(title), title);
+            QVERIFY(written.contains("<text"));
+        }
+    }
+
     void refusals_data() {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<int>("exitCode");

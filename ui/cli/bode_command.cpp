@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
-// skfilter bode: the Bode diagram of the circuit, its curves as CSV.
+// skfilter bode: the Bode diagram of the circuit, its curves as CSV, or its picture as the window
+// draws it.
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <variant>
 
+#include <QApplication>
 #include <QFileInfo>
 
 #include "core/bode.h"
 #include "core/bode_report.h"
 #include "core/transfer_function.h"
 #include "core/window_commands.h"
+#include "ui/bode_window.h"
 #include "ui/cli/cli_options.h"
 #include "ui/cli/subcommands.h"
 
@@ -31,7 +35,12 @@ const QString kEpilogue = QStringLiteral(
     "frequenze stanno fra 0.001 e 1e9 Hz, N fra 2 e 1000000.\n"
     "\nUscita: CSV con le colonne frequenza_hz, modulo_db, fase_gradi, ritardo_s,\n"
     "modulo_ideale_db, fase_ideale_gradi, ritardo_ideale_s, sullo standard output o nel file\n"
-    "di --out.\n");
+    "di --out. Con --out FILE.png o FILE.svg i tre grafici della finestra, uno sopra l'altro,\n"
+    "disegnati sulla piattaforma offscreen di Qt: non serve uno schermo.\n");
+
+// The picture's size in pixels: three plots of 900 x 320.
+constexpr int kPictureWidth = 900;
+constexpr int kPictureHeight = 960;
 
 void AddBodeOptions(Invocation& invocation) {
     invocation.addOptions(kCircuitOptions);
@@ -39,13 +48,30 @@ void AddBodeOptions(Invocation& invocation) {
     invocation.addOption({"a-hz", "F", "frequenza superiore in Hz (predefinita 1000000)"});
     invocation.addOption({"n", "N", "numero di punti del diagramma (predefinito 1000)"});
     invocation.addOption(
-        {"out", "FILE", "scrive nel file (.csv) invece che sullo standard output"});
+        {"out", "FILE", "scrive nel file (.csv, .png, .svg) invece che sullo standard output"});
     invocation.addOption(kProjectOption);
 }
 
 // The option's text, or the default's.
 std::string TextOf(const Invocation& invocation, const char* option, const char* fallback) {
     return invocation.isSet(option) ? invocation.value(option).toStdString() : fallback;
+}
+
+// The diagram drawn as the window draws it, on the offscreen platform.
+QByteArray PictureOf(const BodeResult& result, bool svg, char* program) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's notices are not the user's concern; critical messages are.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) {
+            const QByteArray line = text.toUtf8() + '\n';
+            std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+        }
+    });
+    int qtArgc = 1;
+    char* qtArgv[] = {program, nullptr};
+    QApplication application(qtArgc, qtArgv);
+    const QSize size(kPictureWidth, kPictureHeight);
+    return svg ? BodeDiagramSvg(result, size) : BodeDiagramPng(result, size);
 }
 
 } // namespace
@@ -56,9 +82,10 @@ int RunBode(int argc, char* argv[]) {
     if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
         return *status;
     const QString suffix = QFileInfo(invocation.value("out")).suffix().toLower();
-    if (invocation.isSet("out") && suffix != QLatin1String("csv"))
+    const bool picture = suffix == QLatin1String("png") || suffix == QLatin1String("svg");
+    if (invocation.isSet("out") && suffix != QLatin1String("csv") && !picture)
         return invocation.usageError(
-            QStringLiteral("il nome del file di --out deve finire in .csv"));
+            QStringLiteral("il nome del file di --out deve finire in .csv, .png o .svg"));
     const std::optional<Project> fields = invocation.fields();
     if (!fields)
         return invocation.status();
@@ -76,6 +103,9 @@ int RunBode(int argc, char* argv[]) {
     }
     const std::optional<BodeResult> result =
         AnalyseBode(CircuitOf(state), std::get<BodeGrid>(grid), false);
+    // Every value has been checked: only now a platform, for a picture.
+    if (picture)
+        return WriteResult(invocation, PictureOf(*result, suffix == QLatin1String("svg"), argv[0]));
     return WriteResult(invocation, QByteArray::fromStdString(BodeCsv(*result)));
 }
 

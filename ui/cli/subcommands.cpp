@@ -18,7 +18,8 @@ const Subcommand kSubcommands[] = {
     {"tempo",
      "scrive le grandezze nel tempo come \"Risposta al gradino e ritardo di gruppo\u2026\"",
      &RunTime},
-    {"bode", "scrive il diagramma di Bode in CSV come \"Diagramma di Bode\u2026\"", &RunBode},
+    {"bode", "scrive il diagramma di Bode in CSV, PNG o SVG come \"Diagramma di Bode\u2026\"",
+     &RunBode},
 };
 
 } // namespace
