@@ -287,9 +287,12 @@ void BodeWindow::buildPlots(QGridLayout* layout) {
         plot->setMenuEntries(QStringLiteral("BodePlotMenu"), [this] { return plotEntries(); });
         QLabel* readout = forms::MakeOutputLabel(this, QLatin1String(readouts[i]), {0, 0, 0, 0});
         readout->setMinimumHeight(20);
+        // Five curves make a long line: it must not widen the window.
+        readout->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         readout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         readout->setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Regular));
         connect(plot, &kit::PlotView::readoutChanged, readout, &QLabel::setText);
+        connect(plot, &kit::PlotView::readoutChanged, readout, &QLabel::setToolTip);
         connect(plot, &kit::PlotView::cursorMoved, this, &BodeWindow::shareCursor);
         layout->addWidget(plot, 2 + 2 * i, 0);
         layout->addWidget(readout, 3 + 2 * i, 0);
