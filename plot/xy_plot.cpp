@@ -418,21 +418,32 @@ double CursorAtPixel(const XyFrame& frame, double px) {
     return frame.x.FromPixel(std::clamp(px, frame.box.left, frame.box.right()));
 }
 
-double CursorAfterKey(const XyFrame& frame, double cursorX, CursorKey key, bool bigStep) {
-    const double current =
-        std::isfinite(cursorX) ? frame.x.ToPixel(cursorX) : frame.box.left + frame.box.width / 2;
-    const double step = bigStep ? 20 : 2;
+double PositionAfterKey(double position, CursorKey key, double step, double low, double high) {
+    const double current = std::isfinite(position) ? position : (low + high) / 2;
     switch (key) {
     case CursorKey::Left:
-        return frame.x.FromPixel(std::max(frame.box.left, current - step));
+        return std::max(low, current - step);
     case CursorKey::Right:
-        return frame.x.FromPixel(std::min(frame.box.right(), current + step));
+        return std::min(high, current + step);
     case CursorKey::Home:
-        return frame.x.low;
+        return low;
     case CursorKey::End:
+        return high;
+    }
+    return position;
+}
+
+double CursorAfterKey(const XyFrame& frame, double cursorX, CursorKey key, bool bigStep) {
+    // The ends are the range's own values, not values mapped back from pixels.
+    if (key == CursorKey::Home) {
+        return frame.x.low;
+    }
+    if (key == CursorKey::End) {
         return frame.x.high;
     }
-    return cursorX;
+    const double current = std::isfinite(cursorX) ? frame.x.ToPixel(cursorX) : kNaN;
+    return frame.x.FromPixel(
+        PositionAfterKey(current, key, bigStep ? 20 : 2, frame.box.left, frame.box.right()));
 }
 
 double CurveValueAt(const XyPlotModel& model, const XyCurve& curve, double x) {

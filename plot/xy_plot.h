@@ -128,6 +128,10 @@ std::optional<XyRange> ZoomedToBox(const XyFrame& frame, double x1, double y1, d
 enum class CursorKey { Left, Right, Home, End };
 double CursorAtPixel(const XyFrame& frame, double px);
 double CursorAfterKey(const XyFrame& frame, double cursorX, CursorKey key, bool bigStep);
+// The same for a cursor kept as a position along a scale from low to high (a read-out scale):
+// step to the left or right, held within, Home and End to the ends; from NaN a step starts at
+// the middle.
+double PositionAfterKey(double position, CursorKey key, double step, double low, double high);
 
 // The curve of model at x in the y axis's displayed units (dB on a Decibel axis): its own
 // function, or the straight line between the displayed samples around x (on a logarithmic x

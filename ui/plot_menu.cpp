@@ -15,6 +15,7 @@
 #include "ui/curve_reading.h"
 #include "ui/forms/picture_box.h"
 #include "ui/kit/analysis_table.h"
+#include "ui/kit/picture_path.h"
 #include "ui/plot_export.h"
 #include "ui/plot_form.h"
 #include "ui/plot_picture.h"
@@ -171,8 +172,5 @@ void ExportNetlist(const PlotMenuContext& context) {
 
 void WriteFileOrTell(const PlotMenuContext& context, const QString& path,
                      const QByteArray& contents) {
-    const QString reason = WriteWholeFile(path, contents);
-    if (!reason.isEmpty()) {
-        context.show(WriteFailureMessage(path, reason).toStdString());
-    }
+    kit::WriteOrTell(context.show, path, contents);
 }

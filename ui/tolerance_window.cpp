@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "ui/tolerance_window.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -41,7 +38,8 @@
 #include "ui/forms/schematic.h"
 #include "ui/forms/screen_place.h"
 #include "ui/kit/background_run.h"
-#include "ui/plot_export.h"
+#include "ui/kit/picture_path.h"
+#include "ui/kit/plot_view.h"
 
 namespace {
 
@@ -191,24 +189,13 @@ protected:
                                         TolerancePictureLayoutOf(size()).plotBox.center())) {
             return;
         }
-        constexpr double kStep = 100;
-        switch (event->key()) {
-        case Qt::Key_Left:
-            m_keyX = std::max(0.0, m_keyX - kStep);
-            break;
-        case Qt::Key_Right:
-            m_keyX = std::min(10000.0, m_keyX + kStep);
-            break;
-        case Qt::Key_Home:
-            m_keyX = 0;
-            break;
-        case Qt::Key_End:
-            m_keyX = 10000;
-            break;
-        default:
+        const std::optional<CursorKey> key = kit::CursorKeyOf(*event);
+        if (!key) {
             QWidget::keyPressEvent(event);
             return;
         }
+        // A hundredth of the box, with Shift a tenth.
+        m_keyX = PositionAfterKey(m_keyX, *key, kit::BigCursorStep(*event) ? 1000 : 100, 0, 10000);
         m_window->showReadout(m_keyX);
     }
     void contextMenuEvent(QContextMenuEvent* event) override {
@@ -793,83 +780,55 @@ void ToleranceWindow::fillTables() {
 }
 
 std::unique_ptr<QMenu> ToleranceWindow::makeMenu() {
-    auto menu = std::make_unique<QMenu>();
-    menu->setObjectName(QStringLiteral("ToleranceMenu"));
-    const auto add = [this, &menu](const char* name, const QString& text,
-                                   void (ToleranceWindow::*entry)()) {
-        QAction* action = menu->addAction(text);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setEnabled(m_result.has_value());
-        connect(action, &QAction::triggered, this, entry);
-    };
-    add("CopyImage", QStringLiteral("Copia immagine"), &ToleranceWindow::copyImage);
-    add("SaveImage", QStringLiteral("Salva immagine\u2026"), &ToleranceWindow::saveImage);
-    add("ExportEnvelope", QStringLiteral("Esporta inviluppo\u2026"),
-        &ToleranceWindow::exportEnvelope);
-    add("ExportRuns", QStringLiteral("Esporta prove\u2026"), &ToleranceWindow::exportRuns);
-    return menu;
+    const bool shown = m_result.has_value();
+    return kit::MakeMenu(
+        QStringLiteral("ToleranceMenu"),
+        {
+            {QStringLiteral("CopyImage"), QStringLiteral("Copia immagine"), [this] { copyImage(); },
+             shown},
+            {QStringLiteral("SaveImage"), QStringLiteral("Salva immagine\u2026"),
+             [this] { saveImage(); }, shown},
+            {QStringLiteral("ExportEnvelope"), QStringLiteral("Esporta inviluppo\u2026"),
+             [this] { exportEnvelope(); }, shown},
+            {QStringLiteral("ExportRuns"), QStringLiteral("Esporta prove\u2026"),
+             [this] { exportRuns(); }, shown},
+        });
+}
+
+// The plot as the box shows it (without the focus frame), for the kit's picture path.
+kit::PictureSource ToleranceWindow::pictureSource() {
+    const TolerancePicture* picture = m_picture ? &*m_picture : nullptr;
+    return {this, m_saveDialog, m_show,
+            [this, picture] {
+                return TolerancePictureImage(picture, m_plotBox->size(),
+                                             m_plotBox->devicePixelRatioF());
+            },
+            [this, picture] { return TolerancePictureSvg(picture, m_plotBox->size()); }};
 }
 
 void ToleranceWindow::copyImage() {
-    if (!m_result) {
-        return;
+    if (m_result) {
+        kit::CopyImage(pictureSource());
     }
-    QGuiApplication::clipboard()->setImage(TolerancePictureImage(
-        m_picture ? &*m_picture : nullptr, m_plotBox->size(), m_plotBox->devicePixelRatioF()));
 }
 
 void ToleranceWindow::saveImage() {
-    if (!m_result) {
-        return;
-    }
-    const QString path = m_saveDialog(
-        this, {QStringLiteral("Salva immagine"),
-               QStringLiteral("tolleranza.png"),
-               {QStringLiteral("Immagine PNG (*.png)"), QStringLiteral("Immagine SVG (*.svg)")}});
-    if (path.isEmpty()) {
-        return;
-    }
-    const TolerancePicture* picture = m_picture ? &*m_picture : nullptr;
-    if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
-        writeFile(path, TolerancePictureSvg(picture, m_plotBox->size()));
-    } else {
-        writeFile(path, PngOf(TolerancePictureImage(picture, m_plotBox->size(),
-                                                    m_plotBox->devicePixelRatioF())));
+    if (m_result) {
+        kit::SaveImage(pictureSource(), QStringLiteral("tolleranza"));
     }
 }
 
 void ToleranceWindow::exportEnvelope() {
-    if (!m_result) {
-        return;
+    if (m_result) {
+        kit::ExportCsv(pictureSource(), QStringLiteral("Esporta inviluppo"),
+                       QStringLiteral("inviluppo.csv"), ToleranceEnvelopeCsv(*m_result));
     }
-    const QString path = m_saveDialog(this, {QStringLiteral("Esporta inviluppo"),
-                                             QStringLiteral("inviluppo.csv"),
-                                             {QStringLiteral("File CSV (*.csv)")}});
-    if (path.isEmpty()) {
-        return;
-    }
-    const std::string csv = ToleranceEnvelopeCsv(*m_result);
-    writeFile(path, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
 }
 
 void ToleranceWindow::exportRuns() {
-    if (!m_result) {
-        return;
-    }
-    const QString path = m_saveDialog(this, {QStringLiteral("Esporta prove"),
-                                             QStringLiteral("prove.csv"),
-                                             {QStringLiteral("File CSV (*.csv)")}});
-    if (path.isEmpty()) {
-        return;
-    }
-    const std::string csv = ToleranceRunsCsv(*m_result);
-    writeFile(path, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
-}
-
-void ToleranceWindow::writeFile(const QString& path, const QByteArray& contents) {
-    const QString reason = WriteWholeFile(path, contents);
-    if (!reason.isEmpty()) {
-        m_show(WriteFailureMessage(path, reason).toStdString());
+    if (m_result) {
+        kit::ExportCsv(pictureSource(), QStringLiteral("Esporta prove"),
+                       QStringLiteral("prove.csv"), ToleranceRunsCsv(*m_result));
     }
 }
 

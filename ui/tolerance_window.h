@@ -28,7 +28,8 @@ class QRadioButton;
 class QTableWidget;
 namespace kit {
 class BackgroundRun;
-}
+struct PictureSource;
+} // namespace kit
 class QTimer;
 
 // "Analisi di tolleranza": how far the figures of the built circuit can land from the design.
@@ -115,7 +116,7 @@ private:
     void showResult();
     void redrawPlot();
     void fillTables();
-    void writeFile(const QString& path, const QByteArray& contents);
+    kit::PictureSource pictureSource();
 
     PlotRecord m_record;
     ToleranceGrid m_grid;

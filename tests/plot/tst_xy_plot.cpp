@@ -217,6 +217,25 @@ private slots:
         COMPARE_DOUBLE(CursorAfterKey(frame, cursor, key, big), expected, 1e-12);
     }
 
+    // A read-out scale of 0 to 10000 in steps of 100.
+    void positionKeys_data() {
+        QTest::addColumn<double>("position");
+        QTest::addColumn<CursorKey>("key");
+        QTest::addColumn<double>("expected");
+        QTest::addRow("Left") << 5000.0 << CursorKey::Left << 4900.0;
+        QTest::addRow("Right from nothing: the middle") << kNaN << CursorKey::Right << 5100.0;
+        QTest::addRow("Left at the start stays") << 50.0 << CursorKey::Left << 0.0;
+        QTest::addRow("Right at the end stays") << 10000.0 << CursorKey::Right << 10000.0;
+        QTest::addRow("Home") << 700.0 << CursorKey::Home << 0.0;
+        QTest::addRow("End") << kNaN << CursorKey::End << 10000.0;
+    }
+    void positionKeys() {
+        QFETCH(double, position);
+        QFETCH(CursorKey, key);
+        QFETCH(double, expected);
+        QCOMPARE(PositionAfterKey(position, key, 100, 0, 10000), expected);
+    }
+
     void curveValueAt_data() {
         QTest::addColumn<bool>("logarithmic");
         QTest::addColumn<bool>("function");

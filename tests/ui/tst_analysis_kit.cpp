@@ -21,12 +21,18 @@
 #include <memory>
 #include <thread>
 
+#include "core/sweep_cache.h"
 #include "tests/support/double_compare.h"
 #include "tests/support/pinned_locale.h"
 #include "tests/support/popups.h"
+#include "ui/form1.h"
+#include "ui/kit/analysis_table.h"
 #include "ui/kit/background_run.h"
 #include "ui/kit/picture_path.h"
 #include "ui/kit/plot_view.h"
+#include "ui/plot_form.h"
+#include "ui/plot_menu.h"
+#include "ui/plot_windows.h"
 #include "ui/whole_file.h"
 
 namespace {
@@ -343,6 +349,40 @@ private slots:
         QVERIFY(!run.running());
         QTest::qWait(50);
         QCOMPARE(deliveries, 1);
+    }
+
+    // Both menus list the analyses of the table that open their way, in its order, with its
+    // texts: the plot windows' after a separator below their own entries.
+    void waysInFollowTheTable() {
+        AnalysisState state;
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
+        Form1 main(state, sweeps, &windows);
+        QStringList fromPlots;
+        QStringList fromVerification;
+        for (const kit::AnalysisRow& row : kit::Analyses()) {
+            const QString entry =
+                QString::fromLatin1(row.name) + QLatin1Char('|') + QString::fromUtf8(row.text);
+            if (kit::OpensFrom(row.ways, kit::WayIn::PlotWindow)) {
+                fromPlots << entry;
+            }
+            if (kit::OpensFrom(row.ways, kit::WayIn::Verification)) {
+                fromVerification << entry;
+            }
+        }
+        QVERIFY(!fromPlots.isEmpty() && !fromVerification.isEmpty());
+        const auto entries = [](const QMenu& menu) {
+            QStringList list;
+            for (const QAction* action : menu.actions()) {
+                list << action->objectName() + QLatin1Char('|') + action->text();
+            }
+            return list;
+        };
+        QCOMPARE(entries(*main.makeVerificationMenu()), fromVerification);
+        const std::unique_ptr<QMenu> plotMenu = MakePlotMenu(windows.form(3).menuContext());
+        const QStringList shown = entries(*plotMenu);
+        QCOMPARE(shown.mid(shown.size() - fromPlots.size()), fromPlots);
+        QVERIFY(plotMenu->actions()[shown.size() - fromPlots.size() - 1]->isSeparator());
     }
 };
 

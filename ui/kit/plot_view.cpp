@@ -322,23 +322,30 @@ void PlotView::keyPressEvent(QKeyEvent* event) {
     if (forms::OpenContextMenuByKey(*this, *event, middle) || zoomByKey(event->key())) {
         return;
     }
-    const bool big = (event->modifiers() & Qt::ShiftModifier) != 0;
-    switch (event->key()) {
-    case Qt::Key_Left:
-        setCursorX(CursorAfterKey(view, m_cursorX, CursorKey::Left, big));
+    if (const std::optional<CursorKey> key = CursorKeyOf(*event)) {
+        setCursorX(CursorAfterKey(view, m_cursorX, *key, BigCursorStep(*event)));
         return;
-    case Qt::Key_Right:
-        setCursorX(CursorAfterKey(view, m_cursorX, CursorKey::Right, big));
-        return;
-    case Qt::Key_Home:
-        setCursorX(CursorAfterKey(view, m_cursorX, CursorKey::Home, big));
-        return;
-    case Qt::Key_End:
-        setCursorX(CursorAfterKey(view, m_cursorX, CursorKey::End, big));
-        return;
-    default:
-        QWidget::keyPressEvent(event);
     }
+    QWidget::keyPressEvent(event);
+}
+
+std::optional<CursorKey> CursorKeyOf(const QKeyEvent& event) {
+    switch (event.key()) {
+    case Qt::Key_Left:
+        return CursorKey::Left;
+    case Qt::Key_Right:
+        return CursorKey::Right;
+    case Qt::Key_Home:
+        return CursorKey::Home;
+    case Qt::Key_End:
+        return CursorKey::End;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool BigCursorStep(const QKeyEvent& event) {
+    return (event.modifiers() & Qt::ShiftModifier) != 0;
 }
 
 void PlotView::contextMenuEvent(QContextMenuEvent* event) {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QImage>
@@ -13,6 +14,7 @@
 #include "plot/xy_plot.h"
 #include "ui/kit/picture_path.h"
 
+class QKeyEvent;
 class QMenu;
 class QPainter;
 
@@ -96,6 +98,11 @@ private:
     QPoint m_dragEnd;
     bool m_dragging = false;
 };
+
+// The cursor key of event (Left, Right, Home, End), or none; whether it asks for the big step
+// (with Shift). For every plot of the program that has a keyboard cursor.
+std::optional<CursorKey> CursorKeyOf(const QKeyEvent& event);
+bool BigCursorStep(const QKeyEvent& event);
 
 // An XyCanvas over a QPainter, in the program's small sans-serif font.
 class PainterCanvas final : public XyCanvas {
