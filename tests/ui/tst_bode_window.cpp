@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -103,6 +104,7 @@ private slots:
     void switchesShowAndHideCurves();
     void exports_data();
     void exports();
+    void longDiagramCancelledOrClosed();
 };
 
 // "Calcola" and "Inserisci" put the design into the fields: the diagram of that circuit over
@@ -347,6 +349,29 @@ void TestBodeWindow::exports() {
         QCOMPARE(f.dialogs, QStringList{"diagramma_bode.csv"});
         QCOMPARE(written, QByteArray::fromStdString(BodeCsv(*f.window->result())));
     }
+}
+
+// A million points with five curves takes a while: "Annulla" keeps the diagram shown, and a
+// window closed while it runs goes at once.
+void TestBodeWindow::longDiagramCancelledOrClosed() {
+    WindowFixture f(true);
+    const BodeGrid before = f.window->result()->grid;
+    f.find<QLineEdit>("FromHz")->setText(QStringLiteral("0.001"));
+    f.find<QLineEdit>("ToHz")->setText(QStringLiteral("1e9"));
+    f.find<QLineEdit>("Points")->setText(QStringLiteral("1000000"));
+    QSignalSpy finished(f.window.get(), &BodeWindow::computationFinished);
+    f.find<QPushButton>("Calculate")->click();
+    QVERIFY(f.window->running());
+    f.find<QPushButton>("Cancel")->click();
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(finished.front().front().toBool(), false);
+    QVERIFY(!f.window->running());
+    QCOMPARE(f.window->result()->grid, before);
+
+    f.find<QPushButton>("Calculate")->click();
+    QVERIFY(f.window->running());
+    f.window.reset();
+    QVERIFY(f.messages.empty());
 }
 
 QTEST_MAIN(TestBodeWindow)
