@@ -9,6 +9,7 @@
 
 #include "cli/program_line.h"
 #include "core/analysis_state.h"
+#include "core/bode.h"
 #include "plot/plot_data.h"
 
 // The windows live in a library of their own (Qt Widgets, Qt Gui and the font stack behind
@@ -16,9 +17,9 @@
 // subcommand runs on Qt Core alone.
 namespace cli {
 
-// What `grafico` asks of the windows: the plot of record, drawn by the window's plot command
-// into a hidden plot window on the offscreen platform, saved to path as its menu's "Salva
-// immagine…" saves it.
+// What `grafico` (and `bode` for a picture) asks of the windows: the plot of record, drawn by the
+// window's plot command into a hidden plot window on the offscreen platform, saved to path as its
+// menu's "Salva immagine…" saves it.
 struct PictureJob {
     AnalysisState& state; // as PlotInputs left it
     PlotRecord record;
@@ -35,6 +36,9 @@ struct Windows {
                          app::CommandLine (*readLine)(const QStringList& arguments));
     // false after the message of a refusal.
     bool (*savePicture)(PictureJob& job);
+    // `bode`'s picture: the window's three plots, one above the other, drawn on the offscreen
+    // platform, as SVG or as PNG.
+    QByteArray (*bodePicture)(const BodeResult& result, bool svg, char* program);
 };
 
 // The windows library: next to the program in the build tree, or in the program's own

@@ -209,9 +209,9 @@ std::optional<StandardValue> NearestStandardValue(double value, ESeries series) 
     return StandardValue{standard, deviation};
 }
 
-std::optional<Circuit> WithE24Capacitors(const Circuit& circuit) {
-    const std::optional<StandardValue> c1 = NearestStandardValue(circuit.C1, ESeries::E24);
-    const std::optional<StandardValue> c2 = NearestStandardValue(circuit.C2, ESeries::E24);
+std::optional<Circuit> WithStandardCapacitors(const Circuit& circuit, ESeries series) {
+    const std::optional<StandardValue> c1 = NearestStandardValue(circuit.C1, series);
+    const std::optional<StandardValue> c2 = NearestStandardValue(circuit.C2, series);
     if (!c1 || !c2) {
         return std::nullopt;
     }
@@ -219,6 +219,10 @@ std::optional<Circuit> WithE24Capacitors(const Circuit& circuit) {
     standard.C1 = c1->value;
     standard.C2 = c2->value;
     return standard;
+}
+
+std::optional<Circuit> WithE24Capacitors(const Circuit& circuit) {
+    return WithStandardCapacitors(circuit, ESeries::E24);
 }
 
 std::string FormatSignificant(double value, int digits, std::string_view decimalSeparator,

@@ -42,8 +42,10 @@ struct StandardValue {
 // value has no finite double above 0 (beyond the largest double, below the smallest).
 std::optional<StandardValue> NearestStandardValue(double value, ESeries series);
 
-// circuit with C1 and C2 replaced by their nearest E24 values (in farad, as circuit holds
-// them); nothing when either has none.
+// circuit with C1 and C2 replaced by their nearest values of series (in farad, as circuit
+// holds them); nothing when either has none.
+std::optional<Circuit> WithStandardCapacitors(const Circuit& circuit, ESeries series);
+// WithStandardCapacitors for E24.
 std::optional<Circuit> WithE24Capacitors(const Circuit& circuit);
 
 // value with digits significant digits and decimalSeparator, without grouping: fixed

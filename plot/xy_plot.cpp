@@ -219,12 +219,28 @@ void DrawBands(XyCanvas& canvas, const XyPlotModel& model, const XyFrame& frame)
     }
 }
 
+void DrawMarkers(XyCanvas& canvas, const XyPlotModel& model, const XyFrame& frame) {
+    // Each caption a line lower than the one before, so that markers close together stay legible.
+    double captionLine = 1;
+    for (const XyMarker& marker : model.markers) {
+        if (!std::isfinite(marker.x) || (frame.x.logarithmic && !(marker.x > 0))) {
+            continue;
+        }
+        const double px = frame.x.ToPixel(marker.x);
+        canvas.DrawLine({px, frame.box.top}, {px, frame.box.bottom()}, {marker.colour, 1, true});
+        canvas.DrawText({px + 3, frame.box.top + captionLine * canvas.LineHeight()}, marker.label,
+                        TextWeight::Regular, marker.colour);
+        ++captionLine;
+    }
+}
+
 void DrawCurves(XyCanvas& canvas, const XyPlotModel& model, const XyFrame& frame) {
     const XyPen levelPen{kLevel, 1, true};
     for (const double level : model.levels) {
         const double py = frame.y.ToPixel(Displayed(model.yAxis, level));
         canvas.DrawLine({frame.box.left, py}, {frame.box.right(), py}, levelPen);
     }
+    DrawMarkers(canvas, model, frame);
     for (const XyCurve& curve : model.curves) {
         std::vector<PlotPoint> points;
         const std::size_t count = std::min(curve.x.size(), curve.y.size());

@@ -58,14 +58,22 @@ struct XyBand {
     Rgb colour; // the fill, usually translucent
 };
 
+// A vertical dashed line across the box at x with its caption at the top (a cut-off, a peak).
+struct XyMarker {
+    double x = 0;
+    std::string label;
+    Rgb colour;
+};
+
 struct XyPlotModel {
     std::string title; // bold, above the box
     XyAxis xAxis;
     XyAxis yAxis;
     std::vector<XyCurve> curves;
     std::vector<XyBand> bands;
-    std::vector<double> levels; // dashed green lines across the box (a final value)
-    bool yFromZero = true;      // the initial y range reaches 0
+    std::vector<double> levels;    // dashed green lines across the box (a final value)
+    std::vector<XyMarker> markers; // drawn under the curves; not read by the cursor
+    bool yFromZero = true;         // the initial y range reaches 0
 };
 
 // What the view shows: x in the x axis's values, y in the y axis's displayed units (dB for a

@@ -10,6 +10,7 @@
 #include "core/sweep_cache.h"
 #include "plot/axis_labels.h"
 #include "plot/response_plot.h"
+#include "ui/analyses/bode_window.h"
 #include "ui/main_window/application.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/last_window.h"
@@ -51,17 +52,20 @@ int RunMainWindow(int argc, char* argv[],
     return QApplication::exec();
 }
 
-bool SavePicture(cli::PictureJob& job) {
-    // Always the offscreen platform.
+// Always the offscreen platform for a picture of the command line; its notices (no runtime
+// folder, windows it cannot raise) are not the user's concern, only Qt's critical messages.
+void UseOffscreenPlatform() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform's notices (no runtime folder, windows it cannot raise) are not
-    // the user's concern; only Qt's critical messages get through.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
         if (type == QtCriticalMsg || type == QtFatalMsg) {
             const QByteArray line = text.toUtf8() + '\n';
             std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
         }
     });
+}
+
+bool SavePicture(cli::PictureJob& job) {
+    UseOffscreenPlatform();
     int qtArgc = 1;
     char* qtArgv[] = {job.program, nullptr};
     QApplication application(qtArgc, qtArgv);
@@ -92,7 +96,20 @@ bool SavePicture(cli::PictureJob& job) {
     return !refused;
 }
 
-const cli::Windows kWindows{&RunMainWindow, &SavePicture};
+// The picture's size in pixels: three plots of 900 x 320.
+constexpr int kBodePictureWidth = 900;
+constexpr int kBodePictureHeight = 960;
+
+QByteArray BodePicture(const BodeResult& result, bool svg, char* program) {
+    UseOffscreenPlatform();
+    int qtArgc = 1;
+    char* qtArgv[] = {program, nullptr};
+    QApplication application(qtArgc, qtArgv);
+    const QSize size(kBodePictureWidth, kBodePictureHeight);
+    return svg ? BodeDiagramSvg(result, size) : BodeDiagramPng(result, size);
+}
+
+const cli::Windows kWindows{&RunMainWindow, &SavePicture, &BodePicture};
 
 } // namespace
 

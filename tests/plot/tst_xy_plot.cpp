@@ -340,6 +340,36 @@ private slots:
         QVERIFY(canvas.hasText("inviluppo"));
     }
 
+    // A marker is a dashed vertical line across the box at its abscissa with its caption; one
+    // outside the logarithmic axis's values draws nothing; the cursor does not read markers.
+    void markersAreVerticalLinesWithCaptions() {
+        std::vector<XyCurve> curves(1);
+        curves[0].name = "uno";
+        curves[0].x = {1, 1e6};
+        curves[0].y = {0, 1};
+        XyPlotModel model = ModelOf(AxisScale::Logarithmic, AxisScale::Linear, curves);
+        model.markers = {
+            {1000, "ft", {90, 90, 90}}, {1100, "f0", {90, 90, 90}}, {-1, "nessuno", {90, 90, 90}}};
+        RecordingCanvas canvas;
+        const XyRange range{1, 1e6, 0, 1};
+        DrawXyPlot(canvas, model, {range, false, kNaN}, 600, 400, ".");
+        const XyFrame frame = FrameOf(model, range, 600, 400);
+        std::vector<RecordingCanvas::Line> dashed;
+        for (const RecordingCanvas::Line& line : canvas.lines) {
+            if (line.pen.dashed && line.pen.colour == Rgb{90, 90, 90})
+                dashed.push_back(line);
+        }
+        QCOMPARE(dashed.size(), std::size_t{2});
+        COMPARE_DOUBLE(dashed[0].from.x, frame.x.ToPixel(1000), 1e-12);
+        COMPARE_DOUBLE(dashed[0].to.x, dashed[0].from.x, 0);
+        COMPARE_DOUBLE(dashed[0].from.y, frame.box.top, 0);
+        COMPARE_DOUBLE(dashed[0].to.y, frame.box.bottom(), 0);
+        QVERIFY(canvas.hasText("ft") && canvas.hasText("f0") && !canvas.hasText("nessuno"));
+        QCOMPARE(
+            ReadoutText(model, 1000, "."),
+            ReadoutText(ModelOf(AxisScale::Logarithmic, AxisScale::Linear, curves), 1000, "."));
+    }
+
     void csv_data() {
         QTest::addColumn<XyPlotModel>("model");
         QTest::addColumn<QString>("csv");

@@ -12,8 +12,8 @@
 #include "core/cascade.h"
 #include "core/cascade_export.h"
 #include "core/cascade_response.h"
+#include "files/project_file.h"
 #include "tests/support/program_run.h"
-#include "ui/project_file.h"
 
 namespace {
 

@@ -238,6 +238,7 @@ private slots:
                             QString::fromUtf8("Esporta netlist SPICE con valori E24…"), QString(),
                             QStringLiteral("Leggi sulla curva"), QString(),
                             QString::fromUtf8("Analisi di tolleranza…"),
+                            QString::fromUtf8("Diagramma di Bode…"),
                             QString::fromUtf8("Risposta al gradino e ritardo di gruppo…")}));
         QVERIFY(Entry(*menu, "CopyImage")->isEnabled());
         QVERIFY(Entry(*menu, "SaveImage")->isEnabled());
@@ -245,6 +246,7 @@ private slots:
         QCOMPARE(Entry(*menu, "ExportNetlist")->isEnabled(), netlist);
         // The time response wants a circuit of values above 0 as the netlist does.
         QCOMPARE(Entry(*menu, "TimeResponse")->isEnabled(), netlist);
+        QCOMPARE(Entry(*menu, "BodeDiagram")->isEnabled(), netlist);
     }
 
     void csvOfPlot_data() {
@@ -682,7 +684,7 @@ private slots:
         QApplication::sendEvent(window.plotBox(), &click);
         QCOMPARE(shownEntries, (QStringList{"CopyImage", "SaveImage", "ExportData", "ExportNetlist",
                                             "ExportE24Netlist", "", "ReadCurve", "",
-                                            "ToleranceAnalysis", "TimeResponse"}));
+                                            "ToleranceAnalysis", "BodeDiagram", "TimeResponse"}));
 
         const struct {
             const char* entry;

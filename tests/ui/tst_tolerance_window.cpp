@@ -145,8 +145,9 @@ void TestToleranceWindow::opensFromTheVerificationArea() {
     FillVerificationFields(main);
     main.setText("Text14", ""); // f is not one of the analysis's inputs
     const std::unique_ptr<QMenu> menu = main.form->makeVerificationMenu();
-    // The analyses of the verification area: the tolerance first, then the time response.
-    QCOMPARE(menu->actions().size(), 2);
+    // The analyses of the verification area: the tolerance first, the Bode diagram, then the
+    // time response.
+    QCOMPARE(menu->actions().size(), 3);
     QCOMPARE(menu->actions().last()->objectName(), QStringLiteral("TimeResponse"));
     QAction* entry = menu->findChild<QAction*>("ToleranceAnalysis");
     QCOMPARE(menu->actions().first(), entry);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "ui/analyses/bode_window.h"
 #include "ui/analyses/time_window.h"
 #include "ui/analyses/tolerance_window.h"
 
@@ -13,6 +14,8 @@ namespace {
 const AnalysisRow kAnalyses[] = {
     {"ToleranceAnalysis", "Analisi di tolleranza\u2026", WayIn::Both, false, &OpenToleranceAnalysis,
      &CanAnalyseTolerance},
+    {"BodeDiagram", "Diagramma di Bode\u2026", WayIn::Both, true, &OpenBodeDiagram,
+     &CanOpenBodeDiagram},
     {"TimeResponse", "Risposta al gradino e ritardo di gruppo\u2026", WayIn::Both, true,
      &OpenTimeResponseOfPlot, &PlotHasTimeResponse},
 };

@@ -7,6 +7,7 @@
 
 #include "core/numeric_text.h"
 #include "plot/plot_data.h"
+#include "ui/main_window/design_record.h"
 
 class QWidget;
 
@@ -37,6 +38,8 @@ struct AnalysisContext {
     // made (a plot drawn again, an edited field), so that results can say they are outdated;
     // null where nothing tells.
     std::function<bool()> sourceChanged;
+    // The capacitors of the main window's design, where it holds one.
+    DesignedCapacitors design;
 };
 
 struct AnalysisRow {

@@ -749,6 +749,10 @@ void Form1::publishDesign() {
     if (!windows) {
         return;
     }
+    windows->setDesignedCapacitors(designedCapacitors());
+}
+
+DesignedCapacitors Form1::designedCapacitors() const {
     // Read as the verification reads the fields that "Inserisci" fills from these captions.
     DesignedCapacitors design;
     design.c1 = ReadNumber(m_label13->text().toStdString()) * 1e-9;
@@ -756,7 +760,7 @@ void Form1::publishDesign() {
     design.known = !m_label13->text().isEmpty() && !m_label19->text().isEmpty() &&
                    std::isfinite(design.c1) && std::isfinite(design.c2) && design.c1 > 0 &&
                    design.c2 > 0;
-    windows->setDesignedCapacitors(design);
+    return design;
 }
 
 void Form1::suggestResistance() {
@@ -892,8 +896,8 @@ QWidget* Form1::openAnalysis(const kit::AnalysisRow& row) {
                     opened = circuitFields(verificationFields())] {
         return form.isNull() || circuitFields(verificationFields()) != opened;
     };
-    return row.open(
-        {kit::WayIn::Verification, record, true, record, this, m_show, std::move(changed)});
+    return row.open({kit::WayIn::Verification, record, true, record, this, m_show,
+                     std::move(changed), designedCapacitors()});
 }
 
 void Form1::openToleranceAnalysis() {

@@ -13,6 +13,7 @@
 #include "files/project_file.h"
 #include "ui/exports/open_file_dialog.h"
 #include "ui/exports/save_file_dialog.h"
+#include "ui/main_window/design_record.h"
 
 class PlotWindowSet;
 class SweepCache;
@@ -155,6 +156,8 @@ private:
 
     // Tells the plot windows (when they are PlotWindows) which capacitors the design shows.
     void publishDesign();
+    // The capacitors the design shows now, as the plot windows are told of them.
+    DesignedCapacitors designedCapacitors() const;
     // The texts of the verification fields as they stand.
     VerificationFields verificationFields() const;
 

@@ -80,6 +80,9 @@ PlotMenuContext::operator kit::AnalysisContext() const {
     analysis.windowRange.circuit = storedCircuit;
     analysis.parent = window;
     analysis.show = show;
+    if (window && window->designedCapacitors()) {
+        analysis.design = *window->designedCapacitors();
+    }
     // The plot window draws another plot (or is cleared, or goes).
     analysis.sourceChanged = [form = QPointer<PlotForm>(window), drawn = plot] {
         return form.isNull() || form->menuContext().plot != drawn;
