@@ -305,7 +305,11 @@ void TestBodeWindow::switchesShowAndHideCurves() {
     f.find<QCheckBox>("ShowE24")->setChecked(false);
     QCOMPARE(names(), (QStringList{"con l'operazionale", "C in E12", "C in E96"}));
     QCOMPARE(f.window->plot(BodeWindow::Magnitude)->model().curves.size(), std::size_t{3});
-    QCOMPARE(f.window->plot(BodeWindow::Magnitude)->model().markers.size(), std::size_t{3});
+    // ft and f0: the example's peak, a millionth of a dB above the gain at 0 Hz, is none to
+    // the eye and gets no marker, and its figures read "nessun picco".
+    QCOMPARE(f.window->plot(BodeWindow::Magnitude)->model().markers.size(), std::size_t{2});
+    QCOMPARE(f.find<QLabel>("FigureValue3")->text(), QStringLiteral("nessun picco"));
+    QCOMPARE(f.find<QLabel>("FigureValue4")->text(), QStringLiteral("nessun picco"));
 }
 
 void TestBodeWindow::exports_data() {

@@ -34,6 +34,13 @@
 
 namespace {
 
+// Whether the response's peak stands out of the gain at 0 Hz by what a plot can show
+// (kVisiblePeakDb); a smaller one reads "nessun picco" and gets no marker, as in the time
+// window, while the JSON keeps its number.
+bool HasVisiblePeak(const BodeFigures& figures) {
+    return std::isfinite(figures.peakHz) && figures.peakDb - figures.dcGainDb >= kVisiblePeakDb;
+}
+
 // The light grey of the plot windows.
 const QColor kBackground(224, 224, 224);
 const Rgb kMarkerColour{90, 90, 90};
@@ -166,7 +173,7 @@ std::array<XyPlotModel, 3> BodeModels(const BodeResult& result, const std::array
     for (XyPlotModel& model : models) {
         model.markers = {{figures.cutoffHz, "ft", kMarkerColour},
                          {figures.naturalHz, "f0", kMarkerColour}};
-        if (std::isfinite(figures.peakHz))
+        if (HasVisiblePeak(figures))
             model.markers.push_back({figures.peakHz, "picco", kMarkerColour});
     }
     return models;
@@ -286,11 +293,13 @@ void BodeWindow::buildPlots(QGridLayout* layout) {
         plot->setMinimumSize(620, 200);
         plot->setMenuEntries(QStringLiteral("BodePlotMenu"), [this] { return plotEntries(); });
         QLabel* readout = forms::MakeOutputLabel(this, QLatin1String(readouts[i]), {0, 0, 0, 0});
-        readout->setMinimumHeight(20);
+        // Two lines: the value of every curve at the cursor, wrapped at its separators.
+        readout->setWordWrap(true);
         // Five curves make a long line: it must not widen the window.
         readout->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         readout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         readout->setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Regular));
+        readout->setMinimumHeight(2 * readout->fontMetrics().lineSpacing() + 8);
         connect(plot, &kit::PlotView::readoutChanged, readout, &QLabel::setText);
         connect(plot, &kit::PlotView::readoutChanged, readout, &QLabel::setToolTip);
         connect(plot, &kit::PlotView::cursorMoved, this, &BodeWindow::shareCursor);
@@ -408,6 +417,10 @@ void BodeWindow::fillFigures() {
                                : FormatSignificant(number, figure.digits, separator, true);
         if (std::isfinite(number) && !unit.empty() && unit != "Hz" && unit != "s")
             text += std::string(" ") + figure.unit;
+        const bool peak =
+            figure.field == &BodeFigures::peakHz || figure.field == &BodeFigures::peakDb;
+        if (peak && std::isfinite(number) && !HasVisiblePeak(m_result->figures))
+            text = "nessun picco";
         value->setText(Text(text));
     }
 }
