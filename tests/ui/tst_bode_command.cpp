@@ -96,8 +96,10 @@ private slots:
             QCOMPARE(written.mid(16, 8), QByteArray::fromHex("00000384000003c0"));
         } else {
             QVERIFY(written.contains("viewBox=\"0 0 900 960\""));
-            for (const char* title : {"Modulo", "Fase reale", "Ritardo di gruppo", "picco"})
+            // The markers' captions too; the example's peak is too small to be marked.
+            for (const char* title : {"Modulo", "Fase reale", "Ritardo di gruppo", ">ft<", ">f0<"})
                 QVERIFY2(written.contains(title), title);
+            QVERIFY(!written.contains(">picco<"));
             QVERIFY(written.contains("<text"));
         }
     }
