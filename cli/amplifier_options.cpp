@@ -120,7 +120,7 @@ std::optional<std::vector<CataloguePart>> CatalogueParts(QString* reason) {
     return parts;
 }
 
-AmplifierReading ReadAmplifier(const Invocation& invocation, Project& fields) {
+AmplifierReading ReadAmplifier(const Invocation& invocation, Project& fields, bool withFigures) {
     OpAmpParameters texts = fields.amplifier.value_or(OpAmpParameters{});
     if (invocation.isSet("amplificatore")) {
         const QString name = invocation.value("amplificatore");
@@ -146,7 +146,7 @@ AmplifierReading ReadAmplifier(const Invocation& invocation, Project& fields) {
             fields.field("fc") = QString::fromStdString(ShortestNumber(*part->fc / 1e6));
     }
     for (const OpAmpParameterRow& row : OpAmpParameterRows()) {
-        if (invocation.isSet(row.key))
+        if (withFigures && invocation.isSet(row.key))
             texts.*row.text = invocation.value(row.key).toStdString();
     }
     const auto read = ReadOpAmpModel(texts);

@@ -45,7 +45,9 @@ struct AmplifierReading {
     std::optional<OpAmpModel> model;
     int status = kDone;
 };
-AmplifierReading ReadAmplifier(const Invocation& invocation, Project& fields);
+// withFigures false: only --amplificatore (its Avo and fc) was offered, no figure option.
+AmplifierReading ReadAmplifier(const Invocation& invocation, Project& fields,
+                               bool withFigures = true);
 
 // What "Calcola modulo e fase di Vo/Vi" would show for the inputs the state holds with the
 // fuller model: the response at Freq and the largest |Vo/Vi| of the sweep's samples 0 .. N,
