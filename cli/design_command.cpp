@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // skfilter progetto: the capacitors of "Calcola".
+#include <cmath>
 #include <optional>
 
 #include "cli/amplifier_options.h"
@@ -25,6 +26,9 @@ std::optional<DesignResult> CompensatedDesignOf(const Invocation& invocation, co
                                           "di zero"));
         return std::nullopt;
     }
+    // An ideal amplifier asks for no compensation: the very design of "Calcola".
+    if (std::isinf(avo) && std::isinf(fcHz))
+        return ideal;
     const double zeta = ReadNumber(fields.field("zeta").toStdString());
     const std::optional<CompensatedCapacitors> capacitors =
         CompensatedDesign(zeta, ftHz, ideal.R * 1000, avo, fcHz);
