@@ -2,8 +2,10 @@
 // skfilter netlist: the circuit as "Esporta netlist SPICE…" writes it.
 #include <optional>
 
+#include "cli/amplifier_options.h"
 #include "cli/cli_options.h"
 #include "cli/subcommands.h"
+#include "core/opamp_netlist.h"
 #include "core/spice_netlist.h"
 #include "plot/plot_data.h"
 
@@ -24,16 +26,21 @@ int RunNetlist(int argc, char* argv[], WindowsLoader) {
             "--decadi 6.\nI punti per decade sono quelli del grafico (N / K, da 10 a 1000). "
             "Senza --out\n(o con --out -) la netlist va sullo standard output. C1, C2, R1, R2, Avo "
             "e fc devono "
-            "essere\nmaggiori di zero.\n"));
+            "essere\nmaggiori di zero.\n") +
+            AmplifierHelp());
     invocation.addOptions(kCircuitOptions);
+    invocation.addOptions(kAmplifierOptions);
     invocation.addOptions(kGridOptions);
     invocation.addOption(kOutOption);
     invocation.addOption(kProjectOption);
     if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
         return *status;
-    const std::optional<Project> fields = invocation.fields();
+    std::optional<Project> fields = invocation.fields();
     if (!fields)
         return invocation.status();
+    const AmplifierReading amplifier = ReadAmplifier(invocation, *fields);
+    if (!amplifier.model)
+        return amplifier.status;
 
     AnalysisState state;
     const std::optional<PlotRecord> record =
@@ -46,7 +53,7 @@ int RunNetlist(int argc, char* argv[], WindowsLoader) {
         return kRefused;
     }
     const std::string netlist =
-        SpiceNetlist(record->circuit, RangeStartHz(*record), RangeStopHz(*record),
+        SpiceNetlist(record->circuit, *amplifier.model, RangeStartHz(*record), RangeStopHz(*record),
                      NetlistPointsPerDecade(record->SampleCount, record->DecadeCount));
     return WriteResult(invocation, QByteArray::fromStdString(netlist));
 }

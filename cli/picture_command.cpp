@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "cli/amplifier_options.h"
 #include "cli/cli_options.h"
 #include "cli/subcommands.h"
 #include "cli/windows_library.h"
@@ -63,6 +64,7 @@ int RunPicture(int argc, char* argv[], WindowsLoader loadWindows) {
             "nome del file (.png o .svg), o quello di --formato;\ncon --out - "
             "l'immagine va sullo standard output (PNG senza --formato).\n"));
     invocation.addOptions(kCircuitOptions);
+    invocation.addOptions(kAmplifierOptions);
     invocation.addOptions(kGridOptions);
     invocation.addOption(
         {"out", "FILE", "il file dell'immagine, .png o .svg; - \u00E8 lo standard output"});
@@ -76,9 +78,13 @@ int RunPicture(int argc, char* argv[], WindowsLoader loadWindows) {
     if (!suffix)
         return kUsage;
     const bool toStandardOutput = IsStandardOutput(invocation.value("out"));
-    const std::optional<Project> fields = invocation.fields();
+    std::optional<Project> fields = invocation.fields();
     if (!fields)
         return invocation.status();
+    const AmplifierReading amplifier = ReadAmplifier(invocation, *fields);
+    if (!amplifier.model)
+        return amplifier.status;
+    NoteTransferLeftOut(invocation, *amplifier.model);
 
     AnalysisState state;
     const std::optional<PlotRecord> record =

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/program_line.h"
 
+#include <algorithm>
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 

@@ -2,6 +2,7 @@
 // skfilter verifica: the results of "Calcola modulo e fase di Vo/Vi".
 #include <optional>
 
+#include "cli/amplifier_options.h"
 #include "cli/cli_options.h"
 #include "cli/subcommands.h"
 #include "core/sweep_cache.h"
@@ -28,17 +29,22 @@ int RunVerification(int argc, char* argv[], WindowsLoader) {
             "\"modulo_max\": ...,\n\"testo\": {\"modulo\": ..., \"fase\": ..., \"modulo_max\": "
             "...}, \"unita\": {...}}; un valore\nche la finestra mostra come \"n.d.\" \u00E8 null. "
             "fase_reale \u00E8 la fase continua (da 0\u00B0 a\n0 Hz fino a -270\u00B0) della "
-            "finestra \"Risposta nel tempo\", uguale a fase a meno di\nmultipli di 180\u00B0.\n"));
+            "finestra \"Risposta nel tempo\", uguale a fase a meno di\nmultipli di 180\u00B0.\n") +
+            AmplifierHelp());
     invocation.addOptions(kCircuitOptions);
+    invocation.addOptions(kAmplifierOptions);
     invocation.addOption({"f", "F", "frequenza f di modulo e fase", "f"});
     invocation.addOption({"n", "N", "numero di campioni N", "N"});
     invocation.addOption(kProjectOption);
     invocation.addOption(kJsonOption);
     if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
         return *status;
-    const std::optional<Project> fields = invocation.fields();
+    std::optional<Project> fields = invocation.fields();
     if (!fields)
         return invocation.status();
+    const AmplifierReading amplifier = ReadAmplifier(invocation, *fields);
+    if (!amplifier.model)
+        return amplifier.status;
 
     AnalysisState state;
     if (!ReadVerificationInputs(state, VerificationFieldsOf(*fields), true,
@@ -47,7 +53,9 @@ int RunVerification(int argc, char* argv[], WindowsLoader) {
     // The sweep leaves the last of its frequencies in the state.
     const double frequency = state.Freq;
     SweepCache sweeps;
-    const VerificationResult result = CalculateVerification(state, sweeps, ".");
+    const VerificationResult result = ChangesTransfer(*amplifier.model)
+                                          ? RealVerification(state, *amplifier.model)
+                                          : CalculateVerification(state, sweeps, ".");
 
     std::string out;
     if (invocation.isSet("json")) {

@@ -20,7 +20,8 @@ std::string FormatQuantity(double value, int digits, std::string_view decimalSep
     static constexpr Prefix kPrefixes[] = {{-12, "p"}, {-9, "n"}, {-6, "\u00B5"}, {-3, "m"},
                                            {0, ""},    {3, "k"},  {6, "M"},       {9, "G"}};
     std::string text;
-    if (unit.empty() || unit == "%" || unit == "dB" || unit == "\u00B0" || value == 0) {
+    if (unit.empty() || unit == "%" || unit == "dB" || unit == "\u00B0" || unit == "\u00B0C" ||
+        value == 0) {
         text = FormatSignificant(value, digits, decimalSeparator, true);
     } else {
         // The prefix of the power of 1000 at or below |value|, as the rounded number shows it.

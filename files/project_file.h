@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "core/cascade.h"
+#include "core/opamp_settings.h"
 
 // The design file (.skf): the texts of the main window's eleven fields and its plot choice,
 // as JSON in UTF-8. Qt Core only, so that the command line reads and writes it without a
@@ -18,26 +19,30 @@
 //     "formato": "skfilter-progetto",
 //     "versione": 1,
 //     "campi": {"zeta": "0.707106781", "ft": "1000", "R": "10", "C1": "225.08E-01", ...},
-//     "grafico": {"decadi": 3}          or  {"da": 0, "a": 3}
+//     "grafico": {"decadi": 3}          or  {"da": 0, "a": 3},
 //     "ordine_superiore": {"tipo": "bessel", "ordine": 6, "ripple_db": 1, "ft": 1000, "R": 10,
-//                          "ordine_stadi": [0, 2, 1], "serie": "E24"}
+//                          "ordine_stadi": [0, 2, 1], "serie": "E24"},
+//     "amplificatore": {"nome": "TL072", "ro": "75", "ccm": "", ...}
 //   }
 //
 // A file with the cascade of the window "Filtro di ordine superiore" (ft in Hz, R in kohm,
-// ordine_stadi the stages' places by ascending Q along the chain, [] for that order itself) is
-// of versione 2; a file without it stays of versione 1, as every file before the cascade was.
-// A file of versione 1 has no such section: its key, like any unknown key, is ignored there.
+// ordine_stadi the stages' places by ascending Q along the chain, [] for that order itself) or
+// with the section "amplificatore" (the amplifier's figures as typed: OpAmpParameterRows' keys,
+// every one written, "nome" only where a part was chosen) is of versione 2; a file without
+// either stays of versione 1, byte for byte as every file before them was. A file of
+// versione 1 has no such sections: their keys, like any unknown key, are ignored there.
 //
 // Reading: a missing field key leaves its field empty and grafico is optional; unknown keys
 // are ignored; a file that is not JSON, not of this format, of a versione above
 // kProjectVersion, with a value of the wrong type, or larger than kMaxProjectFileBytes is
 // refused with the reason.
 
-// The newest version read; a file is written as kCascadeProjectVersion with a cascade and as
-// kPlainProjectVersion without.
+// The newest version read; a file is written as the version of its newest section
+// (ProjectVersionOf), kPlainProjectVersion without one.
 inline constexpr int kProjectVersion = 2;
 inline constexpr int kPlainProjectVersion = 1;
 inline constexpr int kCascadeProjectVersion = 2;
+inline constexpr int kAmplifierProjectVersion = 2;
 inline constexpr char kProjectFormat[] = "skfilter-progetto";
 // A design file is a few hundred bytes; anything beyond a mebibyte is not one.
 inline constexpr qint64 kMaxProjectFileBytes = 1024 * 1024;
@@ -87,13 +92,18 @@ struct PlotChoice {
 struct Project {
     std::array<QString, kProjectFields.size()> fields; // in the order of kProjectFields
     PlotChoice plot;
-    std::optional<CascadeSpec> cascade; // "ordine_superiore", only in a file of versione 2
+    std::optional<CascadeSpec> cascade;       // "ordine_superiore", only in a file of versione 2
+    std::optional<OpAmpParameters> amplifier; // the section "amplificatore", where there is one
     friend bool operator==(const Project&, const Project&) = default;
 
     // The text of the field with this key of "campi" ("zeta", "C1"...).
     QString& field(const char* key);
     const QString& field(const char* key) const;
 };
+
+// The version a file of the project is written with: 1, or 2 where it holds a section that
+// only version 2 knows.
+int ProjectVersionOf(const Project& project);
 
 // The file's contents: the format above, keys in this order, two blanks of indentation, ended
 // by a newline.
