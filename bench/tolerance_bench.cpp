@@ -65,9 +65,9 @@ void BM_ToleranceAnalysisOneCore(benchmark::State& run) {
     }
     const double evaluations =
         static_cast<double>(settings.runs) * static_cast<double>(grid.frequencies.size());
-    run.counters["ns_per_run_and_point"] = benchmark::Counter(
-        evaluations * 1e-9,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    run.counters["ns_per_run_and_point"] =
+        benchmark::Counter(evaluations * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                   benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ToleranceAnalysisOneCore)
     ->ArgNames({"runs", "N"})
