@@ -588,6 +588,13 @@ CaptionStrip& PlotForm::FrequencyStrip() {
 }
 
 void PlotForm::Show() {
+    // The panel as the first move over the plot leaves it, set while the window may still be
+    // hidden: that move then only writes the texts, as every later one does.
+    const ReadoutHalves halves =
+        m_modulusOption->isChecked() ? ReadoutHalves::Modulus : ReadoutHalves::Phase;
+    if (halves != m_shownHalves) {
+        showReadoutHalves(halves);
+    }
     show();
     raise();
 }
