@@ -520,6 +520,42 @@ private slots:
         QVERIFY(!LabelOf(&window, phase ? "Label20" : "Label18")->text().isEmpty());
     }
 
+    // A plot writes the captions of all six windows, but only the window it shows makes its
+    // persistent images; another makes them when it is first shown.
+    void imagesAreMadeWhenAWindowIsShown() {
+        AnalysisState state;
+        StoreExampleCircuit(state);
+        state.SampleCount = 1000;
+        state.DecadeCount = 3;
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
+        windows.Window(3).Picture().Clear();
+        PlotFixedRange(state, sweeps, windows);
+        LabelFixedAxes(state, windows, ".");
+        QVERIFY(QTest::qWaitForWindowExposed(&windows.form(3)));
+        const auto imagesHeld = [&windows](int decadeCount) {
+            QStringList held;
+            for (const auto* box : windows.form(decadeCount).findChildren<forms::PictureBox*>()) {
+                if (box->holdsImage()) {
+                    held << box->objectName();
+                }
+            }
+            held.sort();
+            return held;
+        };
+        const QStringList all = {"Picture1", "Picture3", "Picture4"};
+        for (int k = 1; k <= 6; ++k) {
+        QCOMPARE(imagesHeld(k), k == 3 ? all : QStringList{});
+        }
+        PlotForm& form6 = windows.form(5);
+        const QString caption = LabelOf(&form6, "Label2")->text();
+        form6.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form6));
+        QCOMPARE(imagesHeld(5), all);
+        QCOMPARE(LabelOf(&form6, "Label2")->text(), caption);
+        QVERIFY(AllWhite(form6.plotBox()->image()));
+    }
+
     // "Chiudi" only hides: the drawing, the captions, the option, the read-out and the tooltip
     // are there again when the window is shown next.
     void chiudiHidesAndKeepsEverything() {

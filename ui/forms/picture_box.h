@@ -142,6 +142,9 @@ public:
 
     // The persistent image of the inner area (device pixels, with their pixel ratio).
     const QImage& image() const;
+    // Whether the persistent image exists yet: it is made when the box is first painted,
+    // drawn into or asked for its image, not for its scale alone.
+    bool holdsImage() const { return !m_image.isNull(); }
 
     // Whether a box that has the keyboard focus shows it; off while a picture of the window
     // is rendered for the user.
@@ -308,11 +311,15 @@ private:
     // Makes the image and the scale match the inner size and pixel ratio, keeping what the
     // image holds. A hidden widget learns of a resize only when it is shown, so every use of
     // either checks first.
+    // The scale to the box's present size; the image to it too (made when first needed:
+    // painting or drawing, not the scale alone).
+    void fitScale() const;
     void fitImage() const;
 
     mutable QImage m_image;
     QColor m_background = Qt::white;
     mutable UserScale m_scale;
+    mutable QSize m_scaleSize;   // the pixel size m_scale was made for
     std::vector<QLineF> m_batch; // pixels of the inner area, snapped; room beyond the count
     std::size_t m_batchCount = 0;
     QRectF m_batchBounds;
