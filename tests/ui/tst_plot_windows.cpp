@@ -545,7 +545,7 @@ private slots:
         };
         const QStringList all = {"Picture1", "Picture3", "Picture4"};
         for (int k = 1; k <= 6; ++k) {
-        QCOMPARE(imagesHeld(k), k == 3 ? all : QStringList{});
+            QCOMPARE(imagesHeld(k), k == 3 ? all : QStringList{});
         }
         PlotForm& form6 = windows.form(5);
         const QString caption = LabelOf(&form6, "Label2")->text();
