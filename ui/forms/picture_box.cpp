@@ -104,7 +104,8 @@ QLineF* PictureBox::reserveLines(std::size_t count) {
     return m_batch.data() + m_batchCount;
 }
 
-void PictureBox::PolylineRun::finish(PictureBox& box) const {
+void PictureBox::PolylineRun::finish(PictureBox& box) {
+    endColumn();
     if (m_next == m_first) {
         return;
     }
