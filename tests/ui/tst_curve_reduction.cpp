@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/sweep_cache.h"
@@ -97,6 +98,33 @@ private slots:
         // A curve was drawn: the picture is not that of the ticks alone.
         QVERIFY(reduced != PictureOf(Fixed(record.circuit, 0, record.DecadeCount), true));
         QVERIFY(reduced == full);
+    }
+
+    // A repeated plot of the same record draws the curves it kept, as it drew them: the
+    // plotted samples are not mapped again (scribbling over them in place shows nothing), and
+    // another N draws afresh.
+    void repeatedPlotDrawsTheKeptCurves() {
+        AnalysisState state;
+        StoreCircuit(state, ExampleCircuit());
+        state.SampleCount = 1000000;
+        state.DecadeCount = 3;
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
+        PlotForm& window = windows.form(3);
+        const auto plot = [&] {
+            window.Picture().Clear();
+            PlotFixedRange(state, sweeps, windows);
+            return window.plotBox()->image();
+        };
+        const QImage first = plot();
+        QVERIFY(first == PictureOf(Fixed(ExampleCircuit(), 1000000, 3), false));
+        if (kScale == 1) {
+            std::fill(state.PlotMagnitudes.begin(), state.PlotMagnitudes.end(), 0.5);
+            std::fill(state.PlotPhases.begin(), state.PlotPhases.end(), -10.0);
+            QVERIFY(plot() == first);
+        }
+        state.SampleCount = 999;
+        QVERIFY(plot() == PictureOf(Fixed(ExampleCircuit(), 999, 3), false));
     }
 };
 

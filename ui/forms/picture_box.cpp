@@ -115,6 +115,17 @@ void PictureBox::PolylineRun::finish(PictureBox& box) {
     box.m_batchBounds |= QRectF(QPointF(m_left, m_top), QPointF(m_right + 1, m_bottom + 1));
 }
 
+void PictureBox::drawKeptLines(std::span<const QLineF> pixelLines, const QColor& colour) {
+    beginLines(pixelLines.size());
+    QLineF* room = reserveLines(pixelLines.size());
+    std::copy(pixelLines.begin(), pixelLines.end(), room);
+    m_batchCount = pixelLines.size();
+    for (const QLineF& line : pixelLines) {
+        m_batchBounds |= QRectF(line.p1(), line.p2()).normalized().adjusted(0, 0, 1, 1);
+    }
+    endLines(colour);
+}
+
 void PictureBox::addPixelLine(QPointF p1, QPointF p2) {
     // A point without a place (a scale of equal corners, a value that is not a number)
     // cannot be drawn.

@@ -104,8 +104,10 @@ public:
     // and one pixel wide: the same pixels as drawLines with a line from each point to the
     // next, each point turned into pixels once. A point without a place (not finite) joins
     // neither neighbour.
+    // With kept, the lines it paints (pixels of the inner area) are added to *kept.
     template <typename PointAt>
-    void drawPolyline(std::size_t count, PointAt userPointAt, const QColor& colour) {
+    void drawPolyline(std::size_t count, PointAt userPointAt, const QColor& colour,
+                      std::vector<QLineF>* kept = nullptr) {
         beginLines(count);
         const PixelMapping mapping(scale());
         PolylineRun run(reserveLines(count), m_reduceColumns && m_image.devicePixelRatio() <= 1);
@@ -116,17 +118,27 @@ public:
             run.add(chunk, size);
         }
         run.finish(*this);
+        if (kept != nullptr) {
+            kept->insert(kept->end(), m_batch.begin(),
+                         m_batch.begin() + static_cast<std::ptrdiff_t>(m_batchCount));
+        }
         endLines(colour);
     }
+    // Paints lines that drawPolyline kept, as it painted them: the same pixels, while the
+    // box's size and pixel ratio are those they were kept at.
+    void drawKeptLines(std::span<const QLineF> pixelLines, const QColor& colour);
     // A curve: on a screen of pixel ratio 1 exactly drawPolyline; on a high-dpi screen the
     // polyline drawn anti-aliased at the device pixels, its points where they fall rather
     // than on whole pixels of the inner area, one pixel of the inner area thick.
+    // With kept (at a pixel ratio of 1 only: true when it kept them), the lines it paints
+    // are added to *kept as drawPolyline adds them.
     template <typename PointAt>
-    void drawCurve(std::size_t count, PointAt userPointAt, const QColor& colour) {
+    bool drawCurve(std::size_t count, PointAt userPointAt, const QColor& colour,
+                   std::vector<QLineF>* kept = nullptr) {
         fitImage();
         if (m_image.devicePixelRatio() <= 1) {
-            drawPolyline(count, userPointAt, colour);
-            return;
+            drawPolyline(count, userPointAt, colour, kept);
+            return kept != nullptr;
         }
         const UserScale& userScale = scale();
         std::vector<QPointF> pixels;
@@ -136,6 +148,7 @@ public:
             pixels.emplace_back(userScale.toPixelX(user.x()), userScale.toPixelY(user.y()));
         }
         paintSmoothPolyline(pixels, colour);
+        return false;
     }
     // Wipes the image to the background colour.
     void clear();
