@@ -11,6 +11,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -91,10 +92,11 @@ double ProcessCpuSeconds() {
 }
 
 // "Grafico modulo e fase" for 1 Hz to 1 kHz without the field checks: clear Form4, draw the
-// plot, write the captions of all six windows, and let the window repaint. fresh 1: the
-// components changed before every command, so that it sweeps; 0: the command repeated, its
-// sweep found in the cache. Time is wall time, CPU the time of all the process's threads;
-// cpu_per_wall is their ratio.
+// plot, write the captions of all six windows, and let the window repaint. fresh 1: C1
+// changed (by one unit in the last place, back and forth) before every command, so that it
+// sweeps, evaluates and draws afresh; 0: the command repeated, its sweep found in the cache
+// and its curves kept by the window. Time is wall time, CPU the time of all the process's
+// threads; cpu_per_wall is their ratio.
 void BM_FixedRangePlotCommand(benchmark::State& run) {
     AnalysisState state;
     StoreExampleCircuit(state, static_cast<std::int32_t>(run.range(0)));
@@ -102,9 +104,10 @@ void BM_FixedRangePlotCommand(benchmark::State& run) {
     PlotWindows windows(state, sweeps);
     const double cpuBefore = ProcessCpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
+    const double c1 = state.C1;
     for (auto _ : run) {
         if (run.range(1) != 0) {
-            sweeps.Clear();
+            state.C1 = state.C1 == c1 ? std::nextafter(c1, 1.0) : c1;
         }
         state.CustomRange = 0;
         windows.Window(3).Picture().Clear();

@@ -52,6 +52,30 @@ BENCHMARK(BM_ToleranceAnalysis)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The same on one core (threads = 1), with the time per run and frequency point: the Monte
+// Carlo's own pace, which bench/tolerance_numpy.py measures for numpy on the same circuits.
+void BM_ToleranceAnalysisOneCore(benchmark::State& run) {
+    ToleranceSettings settings;
+    settings.runs = run.range(0);
+    settings.threads = 1;
+    const ToleranceGrid grid = WindowGrid(static_cast<std::int32_t>(run.range(1)));
+    for (auto _ : run) {
+        auto result = AnalyseTolerance(ExampleCircuit(), settings, grid);
+        benchmark::DoNotOptimize(result);
+    }
+    const double evaluations =
+        static_cast<double>(settings.runs) * static_cast<double>(grid.frequencies.size());
+    run.counters["ns_per_run_and_point"] =
+        benchmark::Counter(evaluations * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                   benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ToleranceAnalysisOneCore)
+    ->ArgNames({"runs", "N"})
+    ->Args({10000, 1000})
+    ->Args({100000, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // Resident memory now, MB (the second field of /proc/self/statm, in pages).
 double ResidentMb() {
     std::ifstream statm("/proc/self/statm");

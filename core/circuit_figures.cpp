@@ -149,7 +149,7 @@ double DcGain(const Circuit& circuit) {
     return circuit.Avo / (1 + circuit.Avo);
 }
 
-double RealCutoffHz(const Circuit& circuit) {
+double CubicCutoffHz(const Circuit& circuit) {
     if (!HasFigures(circuit)) {
         return kNaN;
     }
@@ -188,7 +188,12 @@ double RealCutoffHz(const Circuit& circuit) {
     }
     const double u = Bisect(p, lo, hi, kLevel, 1e-15);
     const double estimate = std::sqrt(u) * w0 / kTwoPi;
-    if (!std::isfinite(estimate) || !(estimate > 0)) {
+    return std::isfinite(estimate) && estimate > 0 ? estimate : kNaN;
+}
+
+double RealCutoffHz(const Circuit& circuit) {
+    const double estimate = CubicCutoffHz(circuit);
+    if (std::isnan(estimate)) {
         return kNaN;
     }
 

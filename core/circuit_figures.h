@@ -42,6 +42,11 @@ double DcGain(const Circuit& circuit);
 // peak) at which |G| falls to DcGain / sqrt(2), found on ComputeResponse to 1e-12 relative.
 double RealCutoffHz(const Circuit& circuit);
 
+// The same crossing found on the squared modulus of the cubic alone, to 1e-15 relative in the
+// square of the frequency, without RealCutoffHz's last search on ComputeResponse: what the
+// analyses over many circuits take, some ten times sooner.
+double CubicCutoffHz(const Circuit& circuit);
+
 // The peak of |G| above 0 Hz, where the response rises above its value at 0 Hz: its frequency in
 // Hz and its height |G| (plain ratio). Both NaN where |G| has no such peak.
 struct ResponsePeak {

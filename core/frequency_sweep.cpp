@@ -226,8 +226,8 @@ SweepResult Sweep(const Circuit& circuit, std::int32_t n) {
 
 void StoreSweep(AnalysisState& state, const SweepResult& result, bool withSamples) {
     if (withSamples) {
-        state.MagnitudeSamples = result.MagnitudeSamples;
-        state.PhaseSamples = result.PhaseSamples;
+        state.MagnitudeSamples.Own() = result.MagnitudeSamples;
+        state.PhaseSamples.Own() = result.PhaseSamples;
     }
     state.MaxMagnitude = result.MaxMagnitude;
     state.MaxPhase = result.MaxPhase;
@@ -242,10 +242,10 @@ void SweepResponse(AnalysisState& state) {
     // The sweep runs in the state's own arrays, lent to the result and taken back, so that
     // nothing is copied.
     SweepResult result;
-    result.MagnitudeSamples.swap(state.MagnitudeSamples);
-    result.PhaseSamples.swap(state.PhaseSamples);
+    result.MagnitudeSamples = state.MagnitudeSamples.Take();
+    result.PhaseSamples = state.PhaseSamples.Take();
     SweepInto(CircuitOf(state), state.SampleCount, result);
-    state.MagnitudeSamples.swap(result.MagnitudeSamples);
-    state.PhaseSamples.swap(result.PhaseSamples);
+    state.MagnitudeSamples.Adopt(std::move(result.MagnitudeSamples));
+    state.PhaseSamples.Adopt(std::move(result.PhaseSamples));
     StoreSweep(state, result, false);
 }

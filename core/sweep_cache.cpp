@@ -40,11 +40,23 @@ std::shared_ptr<const SweepResult> SweepCache::Get(const Circuit& circuit, std::
 }
 
 std::shared_ptr<const SweepResult> SweepCache::SweepState(AnalysisState& state) {
-    std::shared_ptr<const SweepResult> result = Get(CircuitOf(state), state.SampleCount);
+    const Circuit circuit = CircuitOf(state);
+    if (!Holds(circuit, state.SampleCount) && m_result != nullptr &&
+        state.MagnitudeSamples.Views(m_result->MagnitudeSamples)) {
+        // The state lets go of the last result first, so that the new sweep can run in its
+        // arrays instead of beside them.
+        state.MagnitudeSamples.Adopt({});
+        state.PhaseSamples.Adopt({});
+    }
+    std::shared_ptr<const SweepResult> result = Get(circuit, state.SampleCount);
     const bool stored = m_storedInto == &state &&
                         state.MagnitudeSamples.size() == result->MagnitudeSamples.size() &&
                         state.PhaseSamples.size() == result->PhaseSamples.size();
-    StoreSweep(state, *result, !stored);
+    if (!stored) {
+        state.MagnitudeSamples.View(result, result->MagnitudeSamples);
+        state.PhaseSamples.View(result, result->PhaseSamples);
+    }
+    StoreSweep(state, *result, false);
     m_storedInto = &state;
     return result;
 }

@@ -24,9 +24,10 @@ public:
     std::shared_ptr<const SweepResult> Get(const Circuit& circuit, std::int32_t n);
 
     // The sweep of the circuit and N the state holds, stored into the state (StoreSweep), so
-    // that the state holds what a fresh SweepResponse leaves. The sample arrays are copied
-    // only when this cache has not stored this very result into this state already, which
-    // holds as long as nothing else writes them (SweepResponse neither).
+    // that the state holds what a fresh SweepResponse leaves. The state's sample arrays view
+    // the result's (one copy of the samples for both); they are set again only when this
+    // cache has not stored this very result into this state already, which holds as long as
+    // nothing else writes them (SweepResponse neither).
     std::shared_ptr<const SweepResult> SweepState(AnalysisState& state);
 
     // The plotted samples of a plot (PlotMagnitudes, PlotPhases) are a function of its circuit,

@@ -14,6 +14,7 @@
 #include <tbb/task_arena.h>
 
 #include "core/circuit_figures.h"
+#include "core/cubic_response.h"
 #include "core/frequency_sweep.h"
 
 namespace {
@@ -211,6 +212,29 @@ double Scaled(double nominal, double tolerancePercent, double spread) {
     return nominal * (1 + tolerancePercent / 100 * spread);
 }
 
+// The largest |Vo/Vi| of a circuit over the first `counted` samples; NaN for none.
+double PeakMagnitude(const Circuit& circuit, const AngularGrid& angular,
+                     std::span<const double> frequencies, std::size_t counted) {
+    counted = std::min(counted, frequencies.size());
+    if (counted == 0) {
+        return kNaN;
+    }
+    if (HasFigures(circuit)) {
+        return MagnitudeOfSquare(SmallestCubicSquare(DenominatorOf(circuit), angular, counted));
+    }
+    // No cubic: the response as the plot windows evaluate it (NaN where the model has none).
+    std::vector<double> magnitudes(counted);
+    std::vector<double> phases(counted);
+    ComputeResponses(circuit, frequencies.first(counted), magnitudes, phases);
+    return SweepMaximum(magnitudes.data(), counted);
+}
+
+CircuitFigureSet FiguresWith(const Circuit& circuit, const ToleranceGrid& grid,
+                             const AngularGrid& angular) {
+    return {{NaturalFrequencyHz(circuit), DampingOf(circuit), CubicCutoffHz(circuit),
+             PeakMagnitude(circuit, angular, grid.frequencies, grid.countedSamples)}};
+}
+
 } // namespace
 
 const char* TolerancedValueName(std::size_t value) {
@@ -260,12 +284,7 @@ void SetValue(Circuit& circuit, std::size_t value, double number) {
 }
 
 CircuitFigureSet FiguresOf(const Circuit& circuit, const ToleranceGrid& grid) {
-    std::vector<double> magnitudes(grid.frequencies.size());
-    std::vector<double> phases(grid.frequencies.size());
-    ComputeResponses(circuit, grid.frequencies, magnitudes, phases);
-    const std::size_t counted = std::min(grid.countedSamples, magnitudes.size());
-    return {{NaturalFrequencyHz(circuit), DampingOf(circuit), RealCutoffHz(circuit),
-             counted > 0 ? SweepMaximum(magnitudes.data(), counted) : kNaN}};
+    return FiguresWith(circuit, grid, AngularGridOf(grid.frequencies));
 }
 
 bool ValidToleranceSettings(const ToleranceSettings& settings) {
@@ -346,100 +365,222 @@ WilsonInterval Wilson95(std::int64_t passed, std::int64_t total) {
 
 namespace {
 
-// Evaluates circuits 0 .. count - 1 (circuitOf(i)) over the grid in blocks of blockSize,
-// spread over the threads: each one's figures into figures[f][i], its response into the
-// envelope, and each block's moments into moments[block][f]. progress runs on the calling
-// thread between its blocks. Returns false when cancelled.
-template <typename CircuitOfIndex>
-bool EvaluateSeries(std::int64_t count, std::int64_t blockSize, const CircuitOfIndex& circuitOf,
-                    const ToleranceGrid& grid, int threads, const ToleranceProgress& progress,
-                    std::array<double*, kToleranceFigureCount> figures, ResponseEnvelope& envelope,
-                    std::vector<std::array<RunningMoments, kToleranceFigureCount>>* moments) {
-    const std::int64_t blocks = (count + blockSize - 1) / blockSize;
-    const std::size_t size = grid.frequencies.size();
-    const std::size_t counted = std::min(grid.countedSamples, size);
-    threads = static_cast<int>(std::max<std::int64_t>(1, std::min<std::int64_t>(threads, blocks)));
-    // Each thread holds an envelope and a response of the grid's size, six doubles a sample:
-    // on a very fine grid fewer threads keep them within kThreadBufferBytes together.
-    const std::size_t perThread = std::max<std::size_t>(1, 6 * sizeof(double) * size);
-    threads = std::max(1, std::min(threads, static_cast<int>(std::min<std::size_t>(
-                                                kThreadBufferBytes / perThread, 1 << 16))));
-    if (moments != nullptr) {
-        moments->assign(static_cast<std::size_t>(blocks), {});
+// Samples of the grid a thread evaluates before it looks whether the analysis was cancelled:
+// some 0.1 ms of work, so that a cancel stops the analysis within milliseconds however fine
+// the grid.
+constexpr std::size_t kSamplesBetweenChecks = 65536;
+
+// Whether the analysis goes on: the runs done so far, the cancel, and the progress callback,
+// which only the thread that called AnalyseTolerance asks. Any thread may look at the cancel.
+class StopCheck {
+public:
+    StopCheck(const ToleranceProgress& progress, std::int64_t total)
+        : m_progress(progress)
+        , m_total(total)
+        , m_caller(std::this_thread::get_id()) {}
+
+    void Finished(std::int64_t runs) { m_done.fetch_add(runs, std::memory_order_relaxed); }
+
+    // Whether the analysis is cancelled; on the calling thread the callback is asked first.
+    bool Stopped() {
+        if (m_progress && !Cancelled() && std::this_thread::get_id() == m_caller &&
+            !m_progress(m_done.load(std::memory_order_relaxed), m_total)) {
+            m_cancelled.store(true, std::memory_order_relaxed);
+        }
+        return Cancelled();
     }
-    std::atomic<bool> cancelled{false};
-    std::atomic<std::int64_t> done{0};
-    const std::thread::id caller = std::this_thread::get_id();
 
-    // What each thread works in: its envelope and a response of the grid. The envelopes take
-    // their extremes by rules that do not depend on the order of the values, so which thread
-    // evaluated which block does not show in their merge.
-    struct ThreadBuffers {
-        ResponseEnvelope envelope;
-        std::vector<double> magnitudes;
-        std::vector<double> phases;
-    };
+    bool Cancelled() const { return m_cancelled.load(std::memory_order_relaxed); }
+
+    // Once every run is done: whether the callback lets the analysis finish.
+    bool Completed() {
+        if (Cancelled() || (m_progress && !m_progress(m_total, m_total))) {
+            m_cancelled.store(true, std::memory_order_relaxed);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    const ToleranceProgress& m_progress;
+    std::int64_t m_total;
+    std::thread::id m_caller;
+    std::atomic<std::int64_t> m_done{0};
+    std::atomic<bool> m_cancelled{false};
+};
+
+// What a thread of the series works in. The extremes take the circuits with a cubic, the
+// envelope those without one (allocated when the first comes); both take their extremes by
+// rules that do not depend on the order of the values, so which thread evaluated which run
+// does not show in their merge.
+struct ThreadBuffers {
+    CubicExtremes extremes;
+    ResponseEnvelope direct;
+    std::vector<double> magnitudes;
+    std::vector<double> phases;
+};
+
+// Where a series is evaluated and what it gives: the grid, its angular frequencies, the
+// columns of the figures and the threads' buffers.
+struct SeriesContext {
+    const ToleranceGrid& grid;
+    const AngularGrid& angular;
+    std::array<double*, kToleranceFigureCount> figures;
+    StopCheck& stop;
+};
+
+// Takes the response of one circuit into the thread's buffers; its largest |Vo/Vi| over the
+// counted samples, or nothing when the analysis was cancelled meanwhile.
+std::optional<double> TakeCircuit(const Circuit& circuit, const SeriesContext& series,
+                                  ThreadBuffers& own) {
+    const std::size_t size = series.grid.frequencies.size();
+    const std::size_t counted = std::min(series.grid.countedSamples, size);
+    if (!HasFigures(circuit)) {
+        if (own.direct.minMagnitude.empty()) {
+            own.direct = EmptyEnvelope(size);
+            own.magnitudes.resize(size);
+            own.phases.resize(size);
+        }
+        ComputeResponses(circuit, series.grid.frequencies, own.magnitudes, own.phases);
+        TakeResponse(own.direct, own.magnitudes, own.phases);
+        return counted > 0 ? SweepMaximum(own.magnitudes.data(), counted) : kNaN;
+    }
+    const Denominator d = DenominatorOf(circuit);
+    double least = std::numeric_limits<double>::infinity();
+    for (std::size_t begin = 0; begin < size; begin += kSamplesBetweenChecks) {
+        const std::size_t end = std::min(size, begin + kSamplesBetweenChecks);
+        least = std::min(least,
+                         TakeCubicResponse(d, series.angular, begin, end, counted, own.extremes));
+        if (end < size && series.stop.Stopped()) {
+            return std::nullopt;
+        }
+    }
+    return counted > 0 ? MagnitudeOfSquare(least) : kNaN;
+}
+
+// The envelope of the threads' buffers: the direct envelopes merged, then the extremes of the
+// cubic converted to modulus and phase and taken in.
+ResponseEnvelope MergedEnvelope(const tbb::enumerable_thread_specific<ThreadBuffers>& buffers,
+                                std::size_t size) {
+    ResponseEnvelope envelope = EmptyEnvelope(size);
+    CubicExtremes extremes(size);
+    for (const ThreadBuffers& part : buffers) {
+        extremes.Merge(part.extremes);
+        if (!part.direct.minMagnitude.empty()) {
+            MergeEnvelope(envelope, part.direct);
+        }
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        if (extremes.lowestSquare[i] <= extremes.highestSquare[i]) {
+            TakeLower(envelope.minMagnitude[i], MagnitudeOfSquare(extremes.highestSquare[i]));
+            TakeHigher(envelope.maxMagnitude[i], MagnitudeOfSquare(extremes.lowestSquare[i]));
+        }
+        if (extremes.lowestTangent[i] <= extremes.highestTangent[i]) {
+            TakeLower(envelope.minPhase[i], PhaseOfTangent(extremes.lowestTangent[i]));
+            TakeHigher(envelope.maxPhase[i], PhaseOfTangent(extremes.highestTangent[i]));
+        }
+    }
+    return envelope;
+}
+
+// The threads for a series: no more than tasks, and on a very fine grid fewer, so that their
+// buffers (ten doubles a sample each at most) stay within kThreadBufferBytes together.
+int SeriesThreads(int threads, std::int64_t tasks, std::size_t size) {
+    threads = static_cast<int>(std::max<std::int64_t>(1, std::min<std::int64_t>(threads, tasks)));
+    const std::size_t perThread = std::max<std::size_t>(1, 10 * sizeof(double) * size);
+    return std::max(1, std::min(threads, static_cast<int>(std::min<std::size_t>(
+                                             kThreadBufferBytes / perThread, 1 << 16))));
+}
+
+// Runs per task of the series: a power of two up to a block's kRunsPerBlock, as many as take
+// about kSamplesBetweenChecks samples, so that every task lies within one block and no thread
+// holds a cancelled analysis up for longer than a task.
+std::int64_t RunsPerTask(std::size_t size) {
+    std::int64_t runs = kRunsPerBlock;
+    while (runs > 1 && static_cast<std::size_t>(runs) * size > kSamplesBetweenChecks) {
+        runs /= 2;
+    }
+    return runs;
+}
+
+// Evaluates circuits 0 .. count - 1 (circuitOf(i)) over the grid, spread over the threads in
+// tasks of a few runs: each one's figures into figures[f][i], the responses into the
+// envelope. The calling thread asks progress after each of its tasks and between the parts of
+// a fine grid. Returns false when cancelled.
+template <typename CircuitOfIndex>
+bool EvaluateSeries(std::int64_t count, const CircuitOfIndex& circuitOf,
+                    const SeriesContext& series, int threads, ResponseEnvelope& envelope) {
+    const std::size_t size = series.grid.frequencies.size();
+    const std::int64_t perTask = RunsPerTask(size);
+    const std::int64_t tasks = (count + perTask - 1) / perTask;
+    threads = SeriesThreads(threads, tasks, size);
     tbb::enumerable_thread_specific<ThreadBuffers> buffers([size] {
-        return ThreadBuffers{EmptyEnvelope(size), std::vector<double>(size),
-                             std::vector<double>(size)};
+        return ThreadBuffers{CubicExtremes(size), {}, {}, {}};
     });
-
-    const auto evaluateBlock = [&](std::int64_t block) {
-        if (cancelled.load(std::memory_order_relaxed)) {
+    const auto evaluateTask = [&](std::int64_t task) {
+        if (series.stop.Cancelled()) {
             return;
         }
         ThreadBuffers& own = buffers.local();
-        const std::int64_t begin = block * blockSize;
-        const std::int64_t end = std::min(begin + blockSize, count);
-        std::array<RunningMoments, kToleranceFigureCount> blockMoments{};
+        const std::int64_t begin = task * perTask;
+        const std::int64_t end = std::min(begin + perTask, count);
         for (std::int64_t i = begin; i < end; ++i) {
             const Circuit circuit = circuitOf(i);
-            ComputeResponses(circuit, grid.frequencies, own.magnitudes, own.phases);
-            TakeResponse(own.envelope, own.magnitudes, own.phases);
+            const std::optional<double> peak = TakeCircuit(circuit, series, own);
+            if (!peak) {
+                return;
+            }
             const double values[kToleranceFigureCount] = {
-                NaturalFrequencyHz(circuit), DampingOf(circuit), RealCutoffHz(circuit),
-                counted > 0 ? SweepMaximum(own.magnitudes.data(), counted) : kNaN};
+                NaturalFrequencyHz(circuit), DampingOf(circuit), CubicCutoffHz(circuit), *peak};
             for (std::size_t f = 0; f < kToleranceFigureCount; ++f) {
-                figures[f][i] = values[f];
-                blockMoments[f].Take(values[f]);
+                series.figures[f][i] = values[f];
             }
         }
-        if (moments != nullptr) {
-            (*moments)[static_cast<std::size_t>(block)] = blockMoments;
-        }
-        const std::int64_t finished = done.fetch_add(end - begin) + (end - begin);
-        // Progress is asked only on the calling thread, after each block it evaluated.
-        if (progress && std::this_thread::get_id() == caller && !progress(finished, count)) {
-            cancelled.store(true, std::memory_order_relaxed);
-        }
+        series.stop.Finished(end - begin);
+        series.stop.Stopped();
     };
     if (threads <= 1) {
-        for (std::int64_t block = 0; block < blocks; ++block) {
-            evaluateBlock(block);
+        for (std::int64_t task = 0; task < tasks; ++task) {
+            evaluateTask(task);
         }
     } else {
-        // Each block is a task of its own, which an idle thread takes as it becomes free; the
-        // arena holds no more threads than asked for, and its idle workers sleep.
+        // Each task is one of its own, which an idle thread takes as it becomes free; the arena
+        // holds no more threads than asked for, and its idle workers sleep.
         const auto evaluateRange = [&](const tbb::blocked_range<std::int64_t>& range) {
-            for (std::int64_t block = range.begin(); block != range.end(); ++block) {
-                evaluateBlock(block);
+            for (std::int64_t task = range.begin(); task != range.end(); ++task) {
+                evaluateTask(task);
             }
         };
         InArena(threads, [&] {
-            tbb::parallel_for(tbb::blocked_range<std::int64_t>(0, blocks, 1), evaluateRange,
+            tbb::parallel_for(tbb::blocked_range<std::int64_t>(0, tasks, 1), evaluateRange,
                               tbb::simple_partitioner());
         });
     }
-    if (cancelled.load() || (progress && !progress(count, count))) {
+    if (!series.stop.Completed()) {
         return false;
     }
-    envelope = EmptyEnvelope(size);
-    for (const ThreadBuffers& part : buffers) {
-        MergeEnvelope(envelope, part.envelope);
-    }
+    envelope = MergedEnvelope(buffers, size);
     return true;
 }
 
+// The moments of each block of kRunsPerBlock runs, each taken in run order: the blocks (and
+// not the threads) fix the order of every sum.
+std::vector<std::array<RunningMoments, kToleranceFigureCount>>
+BlockMoments(const std::array<std::vector<double>, kToleranceFigureCount>& figures, int threads) {
+    const std::int64_t count = static_cast<std::int64_t>(figures[0].size());
+    const auto blocks = static_cast<std::size_t>((count + kRunsPerBlock - 1) / kRunsPerBlock);
+    std::vector<std::array<RunningMoments, kToleranceFigureCount>> moments(blocks);
+    ForEachIndex(blocks, blocks > 256 ? threads : 1, [&](std::size_t block) {
+        const std::int64_t begin = static_cast<std::int64_t>(block) * kRunsPerBlock;
+        const std::int64_t end = std::min(begin + kRunsPerBlock, count);
+        for (std::size_t f = 0; f < kToleranceFigureCount; ++f) {
+            for (std::int64_t i = begin; i < end; ++i) {
+                moments[block][f].Take(figures[f][static_cast<std::size_t>(i)]);
+            }
+        }
+    });
+    return moments;
+}
 // The phase of G in degrees as it runs on from 0 with the frequency, 0 to -270 (the folded phase
 // is this plus a multiple of 180).
 double UnfoldedPhase(Complex gain) {
@@ -453,11 +594,16 @@ double UnfoldedPhase(Complex gain) {
 // circuits just before and just after it, and the folded phase can come as near to -90 and
 // +90 as it likes, which the envelope says by those two values. Elsewhere the folded phases of
 // the corners with the least and the most lag bound the folded phase.
+// The calling thread asks the progress callback every few hundred samples it takes; a cancel
+// leaves the rest of the envelope unset.
 ResponseEnvelope CornerEnvelope(const std::vector<ToleranceCorner>& corners,
-                                const ToleranceGrid& grid, int threads) {
+                                const ToleranceGrid& grid, int threads, StopCheck& stop) {
     const std::size_t size = grid.frequencies.size();
     ResponseEnvelope envelope = EmptyEnvelope(size);
     const auto sample = [&](std::size_t i) {
+        if ((i % 256 == 0 && stop.Stopped()) || stop.Cancelled()) {
+            return;
+        }
         const double f = grid.frequencies[i];
         double lowest = kNaN;
         double highest = kNaN;
@@ -494,15 +640,9 @@ ResponseEnvelope CornerEnvelope(const std::vector<ToleranceCorner>& corners,
     return envelope;
 }
 
-} // namespace
-
-std::optional<ToleranceResult> AnalyseTolerance(const Circuit& nominal,
-                                                const ToleranceSettings& settings,
-                                                const ToleranceGrid& grid,
-                                                const ToleranceProgress& progress) {
-    if (!ValidToleranceSettings(settings)) {
-        return std::nullopt;
-    }
+// The nominal circuit's response and figures, and the targets they fill in.
+ToleranceResult NominalPart(const Circuit& nominal, const ToleranceSettings& settings,
+                            const ToleranceGrid& grid, const AngularGrid& angular) {
     ToleranceResult result;
     result.settings = settings;
     result.nominal = nominal;
@@ -511,81 +651,69 @@ std::optional<ToleranceResult> AnalyseTolerance(const Circuit& nominal,
     result.nominalMagnitudes.resize(size);
     result.nominalPhases.resize(size);
     ComputeResponses(nominal, grid.frequencies, result.nominalMagnitudes, result.nominalPhases);
-    result.nominalFigures = FiguresOf(nominal, grid);
-    const auto figure = [&result](ToleranceFigure f) {
-        return result.nominalFigures.values[static_cast<std::size_t>(f)];
-    };
+    result.nominalFigures = FiguresWith(nominal, grid, angular);
+    const auto& values = result.nominalFigures.values;
     if (std::isnan(result.settings.targetFtHz)) {
-        result.settings.targetFtHz = figure(ToleranceFigure::Cutoff);
+        result.settings.targetFtHz = values[static_cast<std::size_t>(ToleranceFigure::Cutoff)];
     }
     if (std::isnan(result.settings.targetDamping)) {
-        result.settings.targetDamping = figure(ToleranceFigure::Damping);
+        result.settings.targetDamping = values[static_cast<std::size_t>(ToleranceFigure::Damping)];
     }
-    const int threads = ThreadCount(settings.threads);
+    return result;
+}
 
-    // Monte Carlo.
-    const std::int64_t runs = settings.runs;
-    std::array<double*, kToleranceFigureCount> runColumns{};
-    for (std::size_t f = 0; f < kToleranceFigureCount; ++f) {
-        result.runFigures[f].resize(static_cast<std::size_t>(runs));
-        runColumns[f] = result.runFigures[f].data();
-    }
-    std::vector<std::array<RunningMoments, kToleranceFigureCount>> blockMoments;
-    const auto sampled = [&nominal, &settings](std::int64_t run) {
-        return SampledCircuit(nominal, settings, run);
-    };
-    if (!EvaluateSeries(runs, kRunsPerBlock, sampled, grid, threads, progress, runColumns,
-                        result.monteCarloEnvelope, &blockMoments)) {
-        return std::nullopt;
-    }
-
-    // Worst case over the corners of the toleranced values.
+// The corners of the toleranced values with their figures, and their envelope. Returns false
+// when cancelled.
+bool EvaluateCorners(ToleranceResult& result, const AngularGrid& angular, int threads,
+                     StopCheck& stop) {
+    const ToleranceSettings& settings = result.settings;
     std::vector<std::size_t> toleranced;
     for (std::size_t value = 0; value < kTolerancedValueCount; ++value) {
         if (settings.tolerancePercent[value] > 0) {
             toleranced.push_back(value);
         }
     }
-    const std::int64_t cornerCount = std::int64_t{1} << toleranced.size();
-    result.corners.resize(static_cast<std::size_t>(cornerCount));
-    for (std::int64_t c = 0; c < cornerCount; ++c) {
-        Circuit corner = nominal;
+    const std::size_t cornerCount = std::size_t{1} << toleranced.size();
+    result.corners.resize(cornerCount);
+    for (std::size_t c = 0; c < cornerCount; ++c) {
+        Circuit corner = result.nominal;
         for (std::size_t j = 0; j < toleranced.size(); ++j) {
             const std::size_t value = toleranced[j];
             const double side = (c >> j) & 1 ? 1.0 : -1.0;
-            SetValue(corner, value,
-                     Scaled(ValueOf(nominal, value), settings.tolerancePercent[value], side));
+            SetValue(
+                corner, value,
+                Scaled(ValueOf(result.nominal, value), settings.tolerancePercent[value], side));
         }
-        result.corners[static_cast<std::size_t>(c)].circuit = corner;
+        result.corners[c].circuit = corner;
     }
-    std::array<std::vector<double>, kToleranceFigureCount> cornerFigures;
-    for (auto& column : cornerFigures) {
-        column.resize(static_cast<std::size_t>(cornerCount));
-    }
-    ForEachIndex(static_cast<std::size_t>(cornerCount), cornerCount > 1 ? threads : 1,
-                 [&](std::size_t corner) {
-                     const CircuitFigureSet figures =
-                         FiguresOf(result.corners[corner].circuit, grid);
-                     for (std::size_t f = 0; f < kToleranceFigureCount; ++f) {
-                         cornerFigures[f][corner] = figures.values[f];
-                     }
-                 });
-    result.cornerEnvelope = CornerEnvelope(result.corners, grid, threads);
-    double lowestDamping = figure(ToleranceFigure::Damping);
-    for (std::int64_t c = 0; c < cornerCount; ++c) {
-        auto& values = result.corners[static_cast<std::size_t>(c)].figures.values;
-        for (std::size_t f = 0; f < kToleranceFigureCount; ++f) {
-            values[f] = cornerFigures[f][static_cast<std::size_t>(c)];
+    ForEachIndex(cornerCount, cornerCount > 1 ? threads : 1, [&](std::size_t c) {
+        if (!stop.Stopped()) {
+            result.corners[c].figures =
+                FiguresWith(result.corners[c].circuit, result.grid, angular);
         }
-        TakeLower(lowestDamping, values[static_cast<std::size_t>(ToleranceFigure::Damping)]);
+    });
+    if (stop.Stopped()) {
+        return false;
+    }
+    result.cornerEnvelope = CornerEnvelope(result.corners, result.grid, threads, stop);
+    double lowestDamping =
+        result.nominalFigures.values[static_cast<std::size_t>(ToleranceFigure::Damping)];
+    for (const ToleranceCorner& corner : result.corners) {
+        TakeLower(lowestDamping,
+                  corner.figures.values[static_cast<std::size_t>(ToleranceFigure::Damping)]);
     }
     result.lowDamping = lowestDamping < kCornerDampingLimit;
+    return !stop.Stopped();
+}
 
-    // Statistics, merged in block order.
+// The statistics of every figure: the moments merged in block order, the percentiles and the
+// corners' extremes.
+void FillStatistics(ToleranceResult& result,
+                    const std::vector<std::array<RunningMoments, kToleranceFigureCount>>& blocks) {
     std::vector<double> scratch;
     for (std::size_t f = 0; f < kToleranceFigureCount; ++f) {
         RunningMoments moments;
-        for (const auto& block : blockMoments) {
+        for (const auto& block : blocks) {
             moments.Merge(block[f]);
         }
         FigureStatistics& s = result.statistics[f];
@@ -604,23 +732,24 @@ std::optional<ToleranceResult> AnalyseTolerance(const Circuit& nominal,
         s.highPercentile = QuantileOf(scratch, 0.99865);
         s.cornerMinimum = kNaN;
         s.cornerMaximum = kNaN;
-        for (const double x : cornerFigures[f]) {
-            TakeLower(s.cornerMinimum, x);
-            TakeHigher(s.cornerMaximum, x);
+        for (const ToleranceCorner& corner : result.corners) {
+            TakeLower(s.cornerMinimum, corner.figures.values[f]);
+            TakeHigher(s.cornerMaximum, corner.figures.values[f]);
         }
     }
-    scratch = {};
+}
 
+// The sensitivities of the nominal circuit and the yield of the runs against the targets.
+void FillSensitivitiesAndYield(ToleranceResult& result) {
     for (std::size_t f = 0; f < 3; ++f) {
         for (std::size_t value = 0; value < kTolerancedValueCount; ++value) {
-            result.sensitivities[f][value] = LogSensitivity(nominal, f, value);
+            result.sensitivities[f][value] = LogSensitivity(result.nominal, f, value);
         }
     }
-
-    // Yield.
-    const double ftTarget = result.settings.targetFtHz;
+    const ToleranceSettings& settings = result.settings;
+    const double ftTarget = settings.targetFtHz;
     const double ftWidth = std::abs(ftTarget) * settings.ftTolerancePercent / 100;
-    const double dampingTarget = result.settings.targetDamping;
+    const double dampingTarget = settings.targetDamping;
     const double dampingWidth = std::abs(dampingTarget) * settings.dampingTolerancePercent / 100;
     const auto& ft = result.runFigures[static_cast<std::size_t>(ToleranceFigure::Cutoff)];
     const auto& damping = result.runFigures[static_cast<std::size_t>(ToleranceFigure::Damping)];
@@ -631,9 +760,40 @@ std::optional<ToleranceResult> AnalyseTolerance(const Circuit& nominal,
             ++passed;
         }
     }
-    result.yield = static_cast<double>(passed) / static_cast<double>(runs);
-    const WilsonInterval interval = Wilson95(passed, runs);
+    result.yield = static_cast<double>(passed) / static_cast<double>(settings.runs);
+    const WilsonInterval interval = Wilson95(passed, settings.runs);
     result.yieldLow = interval.low;
     result.yieldHigh = interval.high;
+}
+
+} // namespace
+
+std::optional<ToleranceResult> AnalyseTolerance(const Circuit& nominal,
+                                                const ToleranceSettings& settings,
+                                                const ToleranceGrid& grid,
+                                                const ToleranceProgress& progress) {
+    if (!ValidToleranceSettings(settings)) {
+        return std::nullopt;
+    }
+    const AngularGrid angular = AngularGridOf(grid.frequencies);
+    ToleranceResult result = NominalPart(nominal, settings, grid, angular);
+    const int threads = ThreadCount(settings.threads);
+    StopCheck stop(progress, settings.runs);
+
+    // Monte Carlo.
+    SeriesContext series{grid, angular, {}, stop};
+    for (std::size_t f = 0; f < kToleranceFigureCount; ++f) {
+        result.runFigures[f].resize(static_cast<std::size_t>(settings.runs));
+        series.figures[f] = result.runFigures[f].data();
+    }
+    const auto sampled = [&nominal, &settings](std::int64_t run) {
+        return SampledCircuit(nominal, settings, run);
+    };
+    if (!EvaluateSeries(settings.runs, sampled, series, threads, result.monteCarloEnvelope) ||
+        !EvaluateCorners(result, angular, threads, stop)) {
+        return std::nullopt;
+    }
+    FillStatistics(result, BlockMoments(result.runFigures, threads));
+    FillSensitivitiesAndYield(result);
     return result;
 }

@@ -157,8 +157,12 @@ double ToleranceSpread(ToleranceDistribution distribution, std::uint64_t seed, s
 // run and the value's index, on every thread.
 Circuit SampledCircuit(const Circuit& nominal, const ToleranceSettings& settings, std::int64_t run);
 
-// Called between blocks of runs on the thread that called AnalyseTolerance, with the runs done
-// so far and the total; returning false cancels the analysis.
+// Called on the thread that called AnalyseTolerance, with the runs done so far and the total;
+// returning false cancels the analysis. It is asked after each task of runs that thread
+// evaluates (up to 64 runs, about 65,536 evaluations of the response), within a run on a grid
+// finer than that every 65,536 samples, and during the corners every few hundred samples, so
+// that a cancel stops every thread within some 0.1 ms of work; once more with done = total
+// when the runs are all done. It should be cheap (an atomic flag, say).
 using ToleranceProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
 // The whole analysis. Nothing when the settings are not valid or progress cancelled it. Every

@@ -61,6 +61,13 @@ public:
     }
     // Wipes the picture to the background colour (the empty picture of the hidden box).
     virtual void Clear() = 0;
+    // The curves of a record are a function of the record and the picture's size alone. After
+    // SetRecord, DrawKeptCurves draws the curves the picture drew last for that very record
+    // again, exactly as it drew them, if it kept them, so that their points need not be worked
+    // out; false when it did not. CurvesDrawn says that the record's curves are all drawn, so
+    // that a picture may keep them. By default nothing is kept.
+    virtual bool DrawKeptCurves(const PlotRecord& /*record*/) { return false; }
+    virtual void CurvesDrawn() {}
 };
 
 // A caption strip (Picture3 beside the plot, Picture4 under it) holding labels whose

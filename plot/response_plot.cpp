@@ -123,7 +123,7 @@ void DrawRecord(PlotPicture& picture, const PlotRecord& record, const SweepResul
     picture.SetScale(kPlotScaleLeft, kPlotScaleTop, kPlotScaleRight, kPlotScaleBottom);
     picture.SetRecord(record);
     DrawTicks(picture, record.DecadeCount);
-    if (magnitudes == nullptr || phases == nullptr) {
+    if (magnitudes == nullptr || phases == nullptr || picture.DrawKeptCurves(record)) {
         return;
     }
     // A full scale of 0 or one that is not a number (no sweep, a circuit without a value) has
@@ -140,6 +140,7 @@ void DrawRecord(PlotPicture& picture, const PlotRecord& record, const SweepResul
             picture, *phases, n, [maxPhase](double phase) { return PhaseY(phase, maxPhase); },
             LineColour::Red);
     }
+    picture.CurvesDrawn();
 }
 
 // The command's part of a plot: the sweep and the plotted samples stored into the state, then

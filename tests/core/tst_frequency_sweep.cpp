@@ -299,7 +299,7 @@ void TestFrequencySweep::cacheSkipsUnchangedSweep() {
 
     // Only a sweep writes the sample arrays, so a mark in them shows whether one ran.
     constexpr double kMark = -1;
-    state.MagnitudeSamples[1] = kMark;
+    state.MagnitudeSamples.Own()[1] = kMark;
     sweeps.SweepState(state);
     COMPARE_DOUBLE(state.MagnitudeSamples[1], kMark, 0);
 
@@ -307,7 +307,7 @@ void TestFrequencySweep::cacheSkipsUnchangedSweep() {
     sweeps.SweepState(state);
     QVERIFY(state.MagnitudeSamples[1] != kMark);
 
-    state.MagnitudeSamples[1] = kMark;
+    state.MagnitudeSamples.Own()[1] = kMark;
     state.C2 = 10e-9;
     sweeps.SweepState(state);
     QVERIFY(state.MagnitudeSamples[1] != kMark);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/analysis_state.h"
@@ -34,7 +35,7 @@ bool SameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+bool SameBits(std::span<const double> a, std::span<const double> b) {
     return a.size() == b.size() &&
            (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
@@ -248,6 +249,31 @@ private slots:
         QVERIFY(SameBits(state.Freq, fresh.Freq));
         QVERIFY(SameBits(state.Magnitude, fresh.Magnitude));
         QVERIFY(SameBits(state.PhaseDeg, fresh.PhaseDeg));
+    }
+
+    // The state's sample arrays are the cache's result itself, not a copy; a change of a
+    // component sweeps into the same arrays once the state lets go of them; a writer into the
+    // state's arrays gets a copy of its own and leaves the cache's result alone.
+    void stateSharesTheResultsSamples() {
+        SweepCache sweeps;
+        AnalysisState state;
+        StoreExampleCircuit(state, 1000);
+        std::shared_ptr<const SweepResult> first = sweeps.SweepState(state);
+        QCOMPARE(state.MagnitudeSamples.data(), first->MagnitudeSamples.data());
+        QCOMPARE(state.PhaseSamples.data(), first->PhaseSamples.data());
+        const double* arrays = first->MagnitudeSamples.data();
+        const SweepResult before = *first;
+
+        state.C2 = 10e-9;
+        first.reset();
+        const std::shared_ptr<const SweepResult> second = sweeps.SweepState(state);
+        QCOMPARE(second->MagnitudeSamples.data(), arrays);
+        QCOMPARE(state.MagnitudeSamples.data(), arrays);
+        QVERIFY(!SameSweep(*second, before));
+
+        state.MagnitudeSamples.Own()[1] = -1;
+        QVERIFY(state.MagnitudeSamples.data() != arrays);
+        QVERIFY(second->MagnitudeSamples[1] != -1);
     }
 
     // One cache serving two states fills each of them, though the result is the same.

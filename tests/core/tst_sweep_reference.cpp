@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "core/analysis_state.h"
@@ -29,7 +30,7 @@ std::uint64_t BitsOf(double value) {
 }
 
 // FNV-1a over the bytes of each bit pattern, lowest byte first.
-std::uint64_t HashOf(const std::vector<double>& values) {
+std::uint64_t HashOf(std::span<const double> values) {
     std::uint64_t hash = 14695981039346656037u;
     for (const double value : values) {
         const std::uint64_t bits = BitsOf(value);

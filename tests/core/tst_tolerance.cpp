@@ -17,6 +17,7 @@
 #include "core/tolerance.h"
 #include "core/tolerance_report.h"
 #include "tests/support/double_compare.h"
+#include "tests/support/long_double_response.h"
 #include "tests/support/tolerance_grid.h"
 
 namespace {
@@ -80,6 +81,8 @@ class TestTolerance : public QObject {
 private slots:
     void withoutToleranceEverythingIsNominal_data();
     void withoutToleranceEverythingIsNominal();
+    void runsAgreeWithLongDouble_data();
+    void runsAgreeWithLongDouble();
     void sameResultsOnAnyNumberOfThreads_data();
     void sameResultsOnAnyNumberOfThreads();
     void pinnedStreamForSeedOne_data();
@@ -102,6 +105,8 @@ private slots:
     void invalidSettingsGiveNothing_data();
     void invalidSettingsGiveNothing();
     void progressReportsAndCancels();
+    void cancelIsSeenWithinATask_data();
+    void cancelIsSeenWithinATask();
     void jsonHoldsEveryFigure();
     void csvTextsReadBack();
     void textNamesEveryFigure();
@@ -138,13 +143,77 @@ void TestTolerance::withoutToleranceEverythingIsNominal() {
         }
         QVERIFY(SameBits(s.standardDeviation, 0.0));
     }
-    for (const ResponseEnvelope* envelope : {&result.monteCarloEnvelope, &result.cornerEnvelope}) {
-        QVERIFY(SameBits(envelope->minMagnitude, result.nominalMagnitudes));
-        QVERIFY(SameBits(envelope->maxMagnitude, result.nominalMagnitudes));
-        QVERIFY(SameBits(envelope->minPhase, result.nominalPhases));
-        QVERIFY(SameBits(envelope->maxPhase, result.nominalPhases));
+    // The corners evaluate the response as the plot does; the runs on the cubic agree with it
+    // to a few units in the last place.
+    const ResponseEnvelope& corner = result.cornerEnvelope;
+    QVERIFY(SameBits(corner.minMagnitude, result.nominalMagnitudes));
+    QVERIFY(SameBits(corner.maxMagnitude, result.nominalMagnitudes));
+    QVERIFY(SameBits(corner.minPhase, result.nominalPhases));
+    QVERIFY(SameBits(corner.maxPhase, result.nominalPhases));
+    const ResponseEnvelope& runs = result.monteCarloEnvelope;
+    for (std::size_t i = 0; i < result.nominalMagnitudes.size(); ++i) {
+        COMPARE_DOUBLE(runs.minMagnitude[i], result.nominalMagnitudes[i], 1e-13);
+        QVERIFY(SameBits(runs.minMagnitude[i], runs.maxMagnitude[i]));
+        COMPARE_DOUBLE(runs.minPhase[i], result.nominalPhases[i], 1e-13);
+        QVERIFY(SameBits(runs.minPhase[i], runs.maxPhase[i]));
     }
     QCOMPARE(result.yield, 1.0);
+}
+
+void TestTolerance::runsAgreeWithLongDouble_data() {
+    QTest::addColumn<Circuit>("circuit");
+    QTest::addColumn<ToleranceDistribution>("distribution");
+    QTest::newRow("example, uniform") << ExampleCircuit() << ToleranceDistribution::Uniform;
+    QTest::newRow("sharp resonance 0.03, gaussian")
+        << Design(0.03, 2000, 4700) << ToleranceDistribution::Gaussian;
+    QTest::newRow("overdamped 2, uniform")
+        << Design(2, 50, 100000) << ToleranceDistribution::Uniform;
+}
+
+// Every run's ft and largest |Vo/Vi| and the Monte Carlo envelope against the same circuits
+// evaluated in long double.
+void TestTolerance::runsAgreeWithLongDouble() {
+    QFETCH(Circuit, circuit);
+    QFETCH(ToleranceDistribution, distribution);
+    ToleranceSettings settings;
+    settings.tolerancePercent = {1, 2, 5, 5, 20, 10};
+    settings.distribution = distribution;
+    settings.runs = 60;
+    const ToleranceGrid grid = Grid(6, 600);
+    const ToleranceResult result = Analyse(circuit, settings, grid);
+    const std::size_t size = grid.frequencies.size();
+    std::vector<double> lowest(size, INFINITY), highest(size, 0);
+    std::vector<double> leastPhase(size, INFINITY), mostPhase(size, -INFINITY);
+    for (std::int64_t run = 0; run < settings.runs; ++run) {
+        const Circuit sampled = SampledCircuit(circuit, settings, run);
+        double peak = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            const double magnitude = LongDoubleMagnitude(sampled, grid.frequencies[i]);
+            const double phase = LongDoublePhase(sampled, grid.frequencies[i]);
+            peak = i < grid.countedSamples ? std::max(peak, magnitude) : peak;
+            lowest[i] = std::min(lowest[i], magnitude);
+            highest[i] = std::max(highest[i], magnitude);
+            leastPhase[i] = std::min(leastPhase[i], phase);
+            mostPhase[i] = std::max(mostPhase[i], phase);
+        }
+        const auto figure = [&](ToleranceFigure f) {
+            return result.runFigures[static_cast<std::size_t>(f)][static_cast<std::size_t>(run)];
+        };
+        COMPARE_DOUBLE(figure(ToleranceFigure::PeakMagnitude), peak, 1e-13);
+        const double ft = figure(ToleranceFigure::Cutoff);
+        COMPARE_DOUBLE(ft, LongDoubleCutoffHz(sampled, ft), 1e-13);
+    }
+    const ResponseEnvelope& envelope = result.monteCarloEnvelope;
+    for (std::size_t i = 0; i < size; ++i) {
+        COMPARE_DOUBLE(envelope.minMagnitude[i], lowest[i], 1e-13);
+        COMPARE_DOUBLE(envelope.maxMagnitude[i], highest[i], 1e-13);
+        // Next to 0 the folded phase loses digits in any evaluation in doubles (where Im G
+        // changes sign): there 1e-11 degrees.
+        QVERIFY2(CloseEnough(envelope.minPhase[i], leastPhase[i], 1e-13, 1e-11),
+                 DescribeMismatch(envelope.minPhase[i], leastPhase[i]).constData());
+        QVERIFY2(CloseEnough(envelope.maxPhase[i], mostPhase[i], 1e-13, 1e-11),
+                 DescribeMismatch(envelope.maxPhase[i], mostPhase[i]).constData());
+    }
 }
 
 void TestTolerance::sameResultsOnAnyNumberOfThreads_data() {
@@ -499,6 +568,31 @@ void TestTolerance::progressReportsAndCancels() {
     settings.threads = 1;
     QVERIFY(!AnalyseTolerance(ExampleCircuit(), settings, Grid(2, 50), cancel).has_value());
     QCOMPARE(calls, 1); // after the first block, and no block after it
+}
+
+void TestTolerance::cancelIsSeenWithinATask_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<qint64>("firstDone");
+    // A coarse grid: asked after the first block of 64 runs. A grid so fine that one run is
+    // 300,000 evaluations: asked within the first run, before any run is done.
+    QTest::newRow("N = 50, after a block") << 50 << qint64{64};
+    QTest::newRow("N = 300000, within the first run") << 300000 << qint64{0};
+}
+
+void TestTolerance::cancelIsSeenWithinATask() {
+    QFETCH(int, n);
+    QFETCH(qint64, firstDone);
+    ToleranceSettings settings;
+    settings.runs = 640;
+    settings.threads = 1;
+    std::vector<std::int64_t> reported;
+    const auto cancel = [&reported](std::int64_t done, std::int64_t) {
+        reported.push_back(done);
+        return false;
+    };
+    QVERIFY(!AnalyseTolerance(ExampleCircuit(), settings, Grid(6, n), cancel).has_value());
+    QCOMPARE(reported.size(), std::size_t{1});
+    QCOMPARE(reported.front(), firstDone);
 }
 
 void TestTolerance::jsonHoldsEveryFigure() {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The tolerance analysis gives the numbers it has always given: a digest of every number of a
 // result (the runs' figures, both envelopes, the corners, the statistics, the sensitivities and
-// the yield), recorded for a few analyses and checked on one, two and all threads. A change to
-// how the runs are spread over the threads or merged cannot pass unnoticed.
+// the yield), recorded for a few analyses and checked on one, two and all threads, on the
+// vectorised response (AVX2 where the processor has it) and on the portable one. A change to
+// how the runs are spread over the threads or merged, or a path that rounds otherwise, cannot
+// pass unnoticed.
 
 #include <QTest>
 
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/cubic_response.h"
 #include "core/tolerance.h"
 #include "tests/support/tolerance_grid.h"
 
@@ -100,13 +103,13 @@ void TestToleranceDigest::resultsAreTheRecordedOnes_data() {
     // Many blocks of runs and a ragged last one; one run; a grid fine enough that the corners'
     // envelope is spread over the threads too.
     QTest::newRow("uniform, 5000 runs") << ToleranceDistribution::Uniform << qint64{5000} << 6
-                                        << 300 << QStringLiteral("b6d36591584153fd");
+                                        << 300 << QStringLiteral("898d4a1de23309a6");
     QTest::newRow("gaussian, 4999 runs") << ToleranceDistribution::Gaussian << qint64{4999} << 3
-                                         << 1000 << QStringLiteral("4b39f7e4ef23a034");
+                                         << 1000 << QStringLiteral("1de4b264ce3b05db");
     QTest::newRow("uniform, one run") << ToleranceDistribution::Uniform << qint64{1} << 6 << 300
-                                      << QStringLiteral("f37d8cb0162f62e4");
+                                      << QStringLiteral("2b3e2eca5509517e");
     QTest::newRow("gaussian, fine grid") << ToleranceDistribution::Gaussian << qint64{200} << 6
-                                         << 6000 << QStringLiteral("877763bae2551655");
+                                         << 6000 << QStringLiteral("a9b6c24a08323054");
 }
 
 void TestToleranceDigest::resultsAreTheRecordedOnes() {
@@ -121,13 +124,19 @@ void TestToleranceDigest::resultsAreTheRecordedOnes() {
     settings.runs = runs;
     settings.seed = 12345;
     const ToleranceGrid grid = Grid(decades, n);
-    for (const int threads : {1, 2, 0}) {
-        settings.threads = threads;
-        const std::optional<ToleranceResult> result =
-            AnalyseTolerance(ExampleCircuit(), settings, grid);
-        QVERIFY(result.has_value());
-        QCOMPARE(DigestOf(*result), digest);
+    for (const bool portable : {false, true}) {
+        ForcePortableCubicResponse(portable);
+        for (const int threads : {1, 2, 0}) {
+            settings.threads = threads;
+            const std::optional<ToleranceResult> result =
+                AnalyseTolerance(ExampleCircuit(), settings, grid);
+            ForcePortableCubicResponse(false);
+            QVERIFY(result.has_value());
+            QCOMPARE(DigestOf(*result), digest);
+            ForcePortableCubicResponse(portable);
+        }
     }
+    ForcePortableCubicResponse(false);
 }
 
 QTEST_GUILESS_MAIN(TestToleranceDigest)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <span>
 #include <vector>
 
 #include "core/analysis_state.h"
@@ -37,7 +38,7 @@ void SetCircuit(AnalysisState& state, const Circuit& circuit, std::int32_t sampl
     state.SampleCount = sampleCount;
 }
 
-bool SameSamples(const std::vector<double>& a, const std::vector<double>& b) {
+bool SameSamples(std::span<const double> a, std::span<const double> b) {
     return a.size() == b.size() &&
            (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
@@ -52,7 +53,7 @@ bool SameVisible(const AnalysisState& a, const AnalysisState& b) {
 }
 
 // The largest of samples 0 to N; with a NaN among them, NaN or one of the samples.
-void CheckMaximum(double maximum, const std::vector<double>& samples, std::int32_t n) {
+void CheckMaximum(double maximum, std::span<const double> samples, std::int32_t n) {
     const auto first = samples.begin();
     const auto last = samples.begin() + n + 1;
     if (std::none_of(first, last, [](double v) { return std::isnan(v); })) {
@@ -72,8 +73,8 @@ void CheckFreshSweep(const Circuit& circuit, std::int32_t n) {
     state.Freq = 123;
     state.Magnitude = 4;
     state.PhaseDeg = -5;
-    state.MagnitudeSamples.assign(7, 1.0);
-    state.PhaseSamples.assign(7, 2.0);
+    state.MagnitudeSamples.Own().assign(7, 1.0);
+    state.PhaseSamples.Own().assign(7, 2.0);
     SweepResponse(state);
     if (!HasSweepGrid(n)) {
         FUZZ_CHECK(state.MagnitudeSamples.empty() && state.PhaseSamples.empty() &&

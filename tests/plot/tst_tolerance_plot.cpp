@@ -114,11 +114,18 @@ void TestTolerancePlot::curvesAndFullScale() {
             QVERIFY((*curve)[i].y <= top + 1e-12 && (*curve)[i].y >= 0);
         }
     }
-    // Without tolerances the five curves are one.
+    // Without tolerances the five curves are one: the corners' bit for bit, the runs' (on the
+    // cubic's evaluation) to the last few bits.
     const TolerancePlotCurves exact = TolerancePlot(Analyse(record, 0), mode);
-    for (const auto* curve :
-         {&exact.monteCarloLow, &exact.monteCarloHigh, &exact.cornerLow, &exact.cornerHigh}) {
+    for (const auto* curve : {&exact.cornerLow, &exact.cornerHigh}) {
         QVERIFY(SameY(*curve, exact.nominal));
+    }
+    for (const auto* curve : {&exact.monteCarloLow, &exact.monteCarloHigh}) {
+        QCOMPARE(curve->size(), exact.nominal.size());
+        for (std::size_t i = 0; i < curve->size(); ++i) {
+            QCOMPARE((*curve)[i].x, exact.nominal[i].x);
+            COMPARE_DOUBLE((*curve)[i].y, exact.nominal[i].y, 1e-13);
+        }
     }
 }
 

@@ -420,7 +420,7 @@ void PlotCommandsTest::firstReadoutAfterACommandReusesItsSweep() {
 
     // Only a sweep writes the sample arrays, so a mark in them shows whether one ran.
     constexpr double kMark = -1;
-    fixture.state->MagnitudeSamples[1] = kMark;
+    fixture.state->MagnitudeSamples.Own()[1] = kMark;
     PlotForm& window = fixture.windows->form(3);
     MoveMouseTo(window, 5000, 10000);
     QCOMPARE(fixture.state->MagnitudeSamples[1], kMark);

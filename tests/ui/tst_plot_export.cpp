@@ -665,7 +665,7 @@ private slots:
         };
         MoveMouseTo(window, 4321, 6789);
         const QStringList before = readout();
-        const std::vector<double> samples = f.state->MagnitudeSamples;
+        const std::vector<double> samples = f.state->MagnitudeSamples.ToVector();
         const std::vector<double> plotted = f.state->PlotMagnitudes;
         const double freq = f.state->Freq;
         const double maxMagnitude = f.state->MaxMagnitude;
@@ -700,7 +700,7 @@ private slots:
         }
         QCOMPARE(f.files().size(), 4);
         QCOMPARE(f.messages, QStringList());
-        QVERIFY(f.state->MagnitudeSamples == samples);
+        QVERIFY(f.state->MagnitudeSamples.ToVector() == samples);
         QVERIFY(f.state->PlotMagnitudes == plotted);
         QVERIFY(SameBits(f.state->Freq, freq));
         QVERIFY(SameBits(f.state->MaxMagnitude, maxMagnitude));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plot/axis_labels.h"
+#include "plot/response_plot.h"
 #include "tests/support/plot_windows_fixture.h"
 #include "ui/forms/twips.h"
 
@@ -472,6 +473,87 @@ private slots:
         QCOMPARE(last->width(), 32);
         QVERIFY(hertz->isVisible());
         QVERIFY(!last->geometry().intersects(hertz->geometry()));
+    }
+
+    // The plot command leaves the read-out panel as the first move would: only the half of
+    // the chosen mode, so that the move only writes the texts.
+    void plotShowsTheHalfOfTheMode_data() {
+        QTest::addColumn<bool>("phase");
+        QTest::addColumn<int>("decadeCount");
+        QTest::newRow("modulus, three decades") << false << 3;
+        QTest::newRow("phase, three decades") << true << 3;
+        QTest::newRow("phase, one decade") << true << 1;
+    }
+    void plotShowsTheHalfOfTheMode() {
+        QFETCH(bool, phase);
+        QFETCH(int, decadeCount);
+        AnalysisState state;
+        StoreExampleCircuit(state);
+        state.SampleCount = 1000;
+        state.DecadeCount = static_cast<std::int16_t>(decadeCount);
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
+        PlotForm& window = windows.form(decadeCount);
+        window.findChild<QRadioButton*>(phase ? "Option2" : "Option1")->setChecked(true);
+        window.Picture().Clear();
+        PlotFixedRange(state, sweeps, windows);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto hidden = [&window] {
+            QStringList names;
+            for (const char* const* group : {kReadoutBoxes, kReadoutCaptions}) {
+                const std::size_t count =
+                    group == kReadoutBoxes ? std::size(kReadoutBoxes) : std::size(kReadoutCaptions);
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (LabelOf(&window, group[i])->isHidden()) {
+                        names << QString::fromLatin1(group[i]);
+                    }
+                }
+            }
+            return names;
+        };
+        const QStringList modulusHalf = {"Label18", "Label19", "Label22", "Label23", "Label24"};
+        const QStringList phaseHalf = {"Label20", "Label21", "Label25",
+                                       "Label26", "Label27", "Label28"};
+        QCOMPARE(hidden(), phase ? modulusHalf : phaseHalf);
+        MoveMouseTo(window, 5000, 5000);
+        QCOMPARE(hidden(), phase ? modulusHalf : phaseHalf);
+        QVERIFY(!LabelOf(&window, phase ? "Label20" : "Label18")->text().isEmpty());
+    }
+
+    // A plot writes the captions of all six windows, but only the window it shows makes its
+    // persistent images; another makes them when it is first shown.
+    void imagesAreMadeWhenAWindowIsShown() {
+        AnalysisState state;
+        StoreExampleCircuit(state);
+        state.SampleCount = 1000;
+        state.DecadeCount = 3;
+        SweepCache sweeps;
+        PlotWindows windows(state, sweeps);
+        windows.Window(3).Picture().Clear();
+        PlotFixedRange(state, sweeps, windows);
+        LabelFixedAxes(state, windows, ".");
+        QVERIFY(QTest::qWaitForWindowExposed(&windows.form(3)));
+        const auto imagesHeld = [&windows](int decadeCount) {
+            QStringList held;
+            for (const auto* box : windows.form(decadeCount).findChildren<forms::PictureBox*>()) {
+                if (box->holdsImage()) {
+                    held << box->objectName();
+                }
+            }
+            held.sort();
+            return held;
+        };
+        const QStringList all = {"Picture1", "Picture3", "Picture4"};
+        for (int k = 1; k <= 6; ++k) {
+            QCOMPARE(imagesHeld(k), k == 3 ? all : QStringList{});
+        }
+        PlotForm& form6 = windows.form(5);
+        const QString caption = LabelOf(&form6, "Label2")->text();
+        form6.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form6));
+        QCOMPARE(imagesHeld(5), all);
+        QCOMPARE(LabelOf(&form6, "Label2")->text(), caption);
+        QVERIFY(AllWhite(form6.plotBox()->image()));
     }
 
     // "Chiudi" only hides: the drawing, the captions, the option, the read-out and the tooltip

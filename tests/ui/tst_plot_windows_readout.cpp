@@ -228,7 +228,7 @@ private slots:
         QCOMPARE(LabelOf(&form4, "Label19")->text(), QStringLiteral("1.00"));
 
         constexpr double kMark = -1;
-        f.state.MagnitudeSamples[1] = kMark;
+        f.state.MagnitudeSamples.Own()[1] = kMark;
         MoveMouseTo(form4, 10000, 5000);
         PlotForm& form7 = f.windows.form(6);
         form7.findChild<QRadioButton*>("Option2")->setChecked(true);

@@ -470,7 +470,8 @@ void TestToleranceWindow::everyRowOnceInEachOutput() {
 }
 
 void TestToleranceWindow::cancelledRunShowsNothingHalfDone() {
-    WindowFixture fixture;
+    // A grid fine enough that 10^6 runs last some seconds, well past the bar's delay.
+    WindowFixture fixture(ExampleRecord(20000));
     fixture.click("Calculate");
     QVERIFY(WaitForAnalysis(*fixture.window));
     const ToleranceResult* before = fixture.window->result();
@@ -497,7 +498,7 @@ void TestToleranceWindow::cancelledRunShowsNothingHalfDone() {
 }
 
 void TestToleranceWindow::escapeStopsARunThenCloses() {
-    WindowFixture fixture;
+    WindowFixture fixture(ExampleRecord(20000));
     fixture.setText("Runs", "1000000");
     fixture.click("Calculate");
     QVERIFY(fixture.window->running());

@@ -50,13 +50,17 @@ PictureBox::PictureBox(QWidget* parent)
     setFrameStyle(QFrame::NoFrame);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    fitImage();
+    fitScale();
 }
 
 void PictureBox::setBorder(Border border) {
     // The classic two-pixel sunken edge of a picture box.
     setFrameStyle(border == Border::Sunken ? (QFrame::WinPanel | QFrame::Sunken) : QFrame::NoFrame);
-    fitImage();
+    if (m_image.isNull()) {
+        fitScale();
+    } else {
+        fitImage();
+    }
 }
 
 void PictureBox::setBackground(const QColor& colour) {
@@ -75,6 +79,7 @@ void PictureBox::setCrosshair(bool crosshair) {
 void PictureBox::setScale(double x1, double y1, double x2, double y2) {
     m_hasUserScale = true;
     m_scale = UserScale(x1, y1, x2, y2, scaledArea());
+    m_scaleSize = scaledArea().toSize();
 }
 
 void PictureBox::drawLines(std::span<const QLineF> userLines, const QColor& colour) {
@@ -99,7 +104,8 @@ QLineF* PictureBox::reserveLines(std::size_t count) {
     return m_batch.data() + m_batchCount;
 }
 
-void PictureBox::PolylineRun::finish(PictureBox& box) const {
+void PictureBox::PolylineRun::finish(PictureBox& box) {
+    endColumn();
     if (m_next == m_first) {
         return;
     }
@@ -107,6 +113,17 @@ void PictureBox::PolylineRun::finish(PictureBox& box) const {
     // The union of the rectangles that addSnappedLine adds, one pixel wider than each line's
     // extent, taken at once: the snapped ends are whole numbers, so it is exact.
     box.m_batchBounds |= QRectF(QPointF(m_left, m_top), QPointF(m_right + 1, m_bottom + 1));
+}
+
+void PictureBox::drawKeptLines(std::span<const QLineF> pixelLines, const QColor& colour) {
+    beginLines(pixelLines.size());
+    QLineF* room = reserveLines(pixelLines.size());
+    std::copy(pixelLines.begin(), pixelLines.end(), room);
+    m_batchCount = pixelLines.size();
+    for (const QLineF& line : pixelLines) {
+        m_batchBounds |= QRectF(line.p1(), line.p2()).normalized().adjusted(0, 0, 1, 1);
+    }
+    endLines(colour);
 }
 
 void PictureBox::addPixelLine(QPointF p1, QPointF p2) {
@@ -218,8 +235,11 @@ void PictureBox::paintSmoothPolyline(const std::vector<QPointF>& pixels, const Q
 }
 
 void PictureBox::clear() {
-    fitImage();
-    m_image.fill(m_background);
+    // A box without an image yet will make it in the background colour.
+    if (!m_image.isNull()) {
+        fitImage();
+        m_image.fill(m_background);
+    }
     ClearUpperVectorHalves();
     update(contentsRect());
 }
@@ -278,7 +298,11 @@ void PictureBox::keyPressEvent(QKeyEvent* event) {
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
-    fitImage();
+    if (m_image.isNull()) {
+        fitScale();
+    } else {
+        fitImage();
+    }
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
@@ -293,7 +317,7 @@ QSizeF PictureBox::scaledArea() const {
 }
 
 const UserScale& PictureBox::scale() const {
-    fitImage();
+    fitScale();
     return m_scale;
 }
 
@@ -302,7 +326,18 @@ const QImage& PictureBox::image() const {
     return m_image;
 }
 
+void PictureBox::fitScale() const {
+    const QSize size = scaledArea().toSize();
+    if (size == m_scaleSize) {
+        return;
+    }
+    m_scaleSize = size;
+    m_scale = m_hasUserScale ? m_scale.resized(QSizeF(size))
+                             : UserScale(0, 0, size.width(), size.height(), QSizeF(size));
+}
+
 void PictureBox::fitImage() const {
+    fitScale();
     const QSize size = scaledArea().toSize();
     const qreal ratio = devicePixelRatioF();
     const QSize devicePixels(qCeil(size.width() * ratio), qCeil(size.height() * ratio));
@@ -317,8 +352,6 @@ void PictureBox::fitImage() const {
         painter.drawImage(QPointF(0, 0), m_image);
     }
     m_image = image;
-    m_scale = m_hasUserScale ? m_scale.resized(QSizeF(size))
-                             : UserScale(0, 0, size.width(), size.height(), QSizeF(size));
 }
 
 } // namespace forms

@@ -104,11 +104,13 @@ public:
     // and one pixel wide: the same pixels as drawLines with a line from each point to the
     // next, each point turned into pixels once. A point without a place (not finite) joins
     // neither neighbour.
+    // With kept, the lines it paints (pixels of the inner area) are added to *kept.
     template <typename PointAt>
-    void drawPolyline(std::size_t count, PointAt userPointAt, const QColor& colour) {
+    void drawPolyline(std::size_t count, PointAt userPointAt, const QColor& colour,
+                      std::vector<QLineF>* kept = nullptr) {
         beginLines(count);
         const PixelMapping mapping(scale());
-        PolylineRun run(reserveLines(count));
+        PolylineRun run(reserveLines(count), m_reduceColumns && m_image.devicePixelRatio() <= 1);
         SnappedChunk chunk;
         for (std::size_t first = 0; first < count; first += SnappedChunk::kPoints) {
             const std::size_t size = std::min(SnappedChunk::kPoints, count - first);
@@ -116,17 +118,27 @@ public:
             run.add(chunk, size);
         }
         run.finish(*this);
+        if (kept != nullptr) {
+            kept->insert(kept->end(), m_batch.begin(),
+                         m_batch.begin() + static_cast<std::ptrdiff_t>(m_batchCount));
+        }
         endLines(colour);
     }
+    // Paints lines that drawPolyline kept, as it painted them: the same pixels, while the
+    // box's size and pixel ratio are those they were kept at.
+    void drawKeptLines(std::span<const QLineF> pixelLines, const QColor& colour);
     // A curve: on a screen of pixel ratio 1 exactly drawPolyline; on a high-dpi screen the
     // polyline drawn anti-aliased at the device pixels, its points where they fall rather
     // than on whole pixels of the inner area, one pixel of the inner area thick.
+    // With kept (at a pixel ratio of 1 only: true when it kept them), the lines it paints
+    // are added to *kept as drawPolyline adds them.
     template <typename PointAt>
-    void drawCurve(std::size_t count, PointAt userPointAt, const QColor& colour) {
+    bool drawCurve(std::size_t count, PointAt userPointAt, const QColor& colour,
+                   std::vector<QLineF>* kept = nullptr) {
         fitImage();
         if (m_image.devicePixelRatio() <= 1) {
-            drawPolyline(count, userPointAt, colour);
-            return;
+            drawPolyline(count, userPointAt, colour, kept);
+            return kept != nullptr;
         }
         const UserScale& userScale = scale();
         std::vector<QPointF> pixels;
@@ -136,12 +148,20 @@ public:
             pixels.emplace_back(userScale.toPixelX(user.x()), userScale.toPixelY(user.y()));
         }
         paintSmoothPolyline(pixels, colour);
+        return false;
     }
     // Wipes the image to the background colour.
     void clear();
 
     // The persistent image of the inner area (device pixels, with their pixel ratio).
     const QImage& image() const;
+    // Whether the persistent image exists yet: it is made when the box is first painted,
+    // drawn into or asked for its image, not for its scale alone.
+    bool holdsImage() const { return !m_image.isNull(); }
+
+    // Whether a polyline drawn at a pixel ratio of 1 goes to the painter reduced per pixel
+    // column (PolylineRun), the same pixels from fewer lines; on unless a test compares.
+    void setColumnReduction(bool reduce) { m_reduceColumns = reduce; }
 
     // Whether a box that has the keyboard focus shows it; off while a picture of the window
     // is rendered for the user.
@@ -247,32 +267,84 @@ private:
     // reserveLines made, as addSnappedLine adds them: a line that repeats the one before it
     // is left out. The last point, the last line and the bounds are kept in local values;
     // finish counts the lines into the batch and widens its bounds.
+    //
+    // With reduceColumns, consecutive points in one pixel column (the same snapped x) give
+    // only their first, lowest, highest and last point, in their order (the M4 reduction):
+    // the lines between points of one column are vertical, and those of the first, lowest,
+    // highest and last point cover every pixel from the lowest to the highest as the whole
+    // run of them does, while the lines into and out of the column stay as they are. So the
+    // same pixels are drawn from about four points a column, however many points land there.
+    // Only at a pixel ratio of 1: above it a line of one pixel's width is painted over
+    // several device pixels, with ends of its own, and the lines of a run are all drawn.
     class PolylineRun {
     public:
         // lines: the room after the batch's lines, which are none (a polyline is a batch of
         // its own).
-        explicit PolylineRun(QLineF* lines)
+        PolylineRun(QLineF* lines, bool reduceColumns)
             : m_first(lines)
-            , m_next(lines) {}
+            , m_next(lines)
+            , m_reduceColumns(reduceColumns) {}
         void add(const SnappedChunk& chunk, std::size_t size) {
             for (std::size_t k = 0; k < size; ++k) {
                 if (chunk.isBreak[k]) {
+                    endColumn();
                     m_hasPrevious = false;
-                    continue;
+                } else if (m_reduceColumns) {
+                    takeIntoColumn(chunk.x[k], chunk.y[k]);
+                } else {
+                    addPoint(chunk.x[k], chunk.y[k]);
                 }
-                const double x = chunk.x[k];
-                const double y = chunk.y[k];
-                if (m_hasPrevious) {
-                    addLine(m_previousX, m_previousY, x, y);
-                }
-                m_previousX = x;
-                m_previousY = y;
-                m_hasPrevious = true;
             }
         }
-        void finish(PictureBox& box) const;
+        void finish(PictureBox& box);
 
     private:
+        void addPoint(double x, double y) {
+            if (m_hasPrevious) {
+                addLine(m_previousX, m_previousY, x, y);
+            }
+            m_previousX = x;
+            m_previousY = y;
+            m_hasPrevious = true;
+        }
+        // A point of a column: its y and its place among the column's points.
+        struct ColumnPoint {
+            double y = 0;
+            std::size_t index = 0;
+        };
+        void takeIntoColumn(double x, double y) {
+            if (m_inColumn && x == m_columnX) {
+                const ColumnPoint point{y, ++m_columnLast.index};
+                m_columnLast = point;
+                m_columnLow = y < m_columnLow.y ? point : m_columnLow;
+                m_columnHigh = y > m_columnHigh.y ? point : m_columnHigh;
+                return;
+            }
+            endColumn();
+            m_inColumn = true;
+            m_columnX = x;
+            m_columnFirst = m_columnLow = m_columnHigh = m_columnLast = {y, 0};
+        }
+        void endColumn() {
+            if (!m_inColumn) {
+                return;
+            }
+            m_inColumn = false;
+            addPoint(m_columnX, m_columnFirst.y);
+            const bool lowFirst = m_columnLow.index <= m_columnHigh.index;
+            const ColumnPoint& earlier = lowFirst ? m_columnLow : m_columnHigh;
+            const ColumnPoint& later = lowFirst ? m_columnHigh : m_columnLow;
+            const std::size_t last = m_columnLast.index;
+            if (earlier.index != 0 && earlier.index != last) {
+                addPoint(m_columnX, earlier.y);
+            }
+            if (later.index != 0 && later.index != last && later.index != earlier.index) {
+                addPoint(m_columnX, later.y);
+            }
+            if (last != 0) {
+                addPoint(m_columnX, m_columnLast.y);
+            }
+        }
         void addLine(double ax, double ay, double bx, double by) {
             if (m_hasLast && ((ax == m_ax && ay == m_ay && bx == m_bx && by == m_by) ||
                               (ax == m_bx && ay == m_by && bx == m_ax && by == m_ay))) {
@@ -292,6 +364,10 @@ private:
 
         QLineF* m_first;
         QLineF* m_next;
+        bool m_reduceColumns;
+        bool m_inColumn = false;
+        double m_columnX = 0;
+        ColumnPoint m_columnFirst, m_columnLow, m_columnHigh, m_columnLast;
         bool m_hasPrevious = false;
         bool m_hasLast = false;
         double m_previousX = 0, m_previousY = 0;
@@ -308,16 +384,21 @@ private:
     // Makes the image and the scale match the inner size and pixel ratio, keeping what the
     // image holds. A hidden widget learns of a resize only when it is shown, so every use of
     // either checks first.
+    // The scale to the box's present size; the image to it too (made when first needed:
+    // painting or drawing, not the scale alone).
+    void fitScale() const;
     void fitImage() const;
 
     mutable QImage m_image;
     QColor m_background = Qt::white;
     mutable UserScale m_scale;
+    mutable QSize m_scaleSize;   // the pixel size m_scale was made for
     std::vector<QLineF> m_batch; // pixels of the inner area, snapped; room beyond the count
     std::size_t m_batchCount = 0;
     QRectF m_batchBounds;
     bool m_hasUserScale = false; // until setScale, a user unit is a pixel
     bool m_plainRender = false;  // the keyboard focus is not shown
+    bool m_reduceColumns = true;
 };
 
 #if defined(__SSE2__)

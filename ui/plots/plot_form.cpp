@@ -275,10 +275,13 @@ public:
         m_box->setScale(x1, y1, x2, y2);
         m_form.m_plot.reset();
         m_form.m_curveDrawn = false;
+        m_keeping.reset();
     }
 
     void SetRecord(const PlotRecord& record) override {
         m_form.m_plot = std::make_unique<PlotRecord>(record);
+        // The curves about to be drawn are kept for this record, the box's size and ratio.
+        m_keeping = std::make_unique<KeptCurves>(KeptCurves{record, Place(), {}});
     }
 
     void DrawLines(std::span<const PlotLine> lines, LineColour colour) override {
@@ -292,11 +295,37 @@ public:
     }
 
     void DrawPolyline(std::span<const PlotPoint> points, LineColour colour) override {
-        m_box->drawCurve(
+        std::vector<QLineF>* kept = nullptr;
+        if (m_keeping) {
+            m_keeping->strokes.push_back({colour, {}, points.size() > 1});
+            kept = &m_keeping->strokes.back().lines;
+        }
+        const bool keptThem = m_box->drawCurve(
             points.size(), [points](std::size_t i) { return QPointF(points[i].x, points[i].y); },
-            PlotLineColour(colour));
+            PlotLineColour(colour), kept);
+        if (!keptThem) {
+            m_keeping.reset(); // a smooth curve of a high-dpi screen is not kept
+        }
         if (points.size() > 1) {
             m_form.m_curveDrawn = true;
+        }
+    }
+
+    bool DrawKeptCurves(const PlotRecord& record) override {
+        if (!m_kept || !(m_kept->record == record) || m_kept->place != Place()) {
+            return false;
+        }
+        m_keeping.reset();
+        for (const Stroke& stroke : m_kept->strokes) {
+            m_box->drawKeptLines(stroke.lines, PlotLineColour(stroke.colour));
+            m_form.m_curveDrawn = m_form.m_curveDrawn || stroke.drawsCurve;
+        }
+        return true;
+    }
+
+    void CurvesDrawn() override {
+        if (m_keeping) {
+            m_kept = std::move(m_keeping);
         }
     }
 
@@ -305,11 +334,38 @@ public:
         m_form.m_curveReading->hideMarker();
         m_form.m_plot.reset();
         m_form.m_curveDrawn = false;
+        m_keeping.reset();
     }
 
 private:
+    // The box's inner size in device pixels and its pixel ratio: the curves' pixels follow.
+    struct BoxPlace {
+        QSize pixels;
+        qreal ratio = 1;
+        friend bool operator==(const BoxPlace&, const BoxPlace&) = default;
+    };
+    BoxPlace Place() const {
+        const QImage& image = m_box->image();
+        return {image.size(), image.devicePixelRatio()};
+    }
+    // One piece of a curve as the box painted it: its lines in pixels of the inner area.
+    struct Stroke {
+        LineColour colour;
+        std::vector<QLineF> lines;
+        bool drawsCurve = false;
+    };
+    // The curves of a record, kept with the window's record: a repeated plot of the same
+    // record at the same size draws them again as they are, without their points.
+    struct KeptCurves {
+        PlotRecord record;
+        BoxPlace place;
+        std::vector<Stroke> strokes;
+    };
+
     PlotForm& m_form;
     forms::PictureBox* m_box;
+    std::unique_ptr<KeptCurves> m_keeping; // the curves being drawn now
+    std::unique_ptr<KeptCurves> m_kept;    // those of the last plot drawn whole
 };
 
 // A caption strip as plot/ sees it: its labels are placed in the strip's user scale and
@@ -588,6 +644,13 @@ CaptionStrip& PlotForm::FrequencyStrip() {
 }
 
 void PlotForm::Show() {
+    // The panel as the first move over the plot leaves it, set while the window may still be
+    // hidden: that move then only writes the texts, as every later one does.
+    const ReadoutHalves halves =
+        m_modulusOption->isChecked() ? ReadoutHalves::Modulus : ReadoutHalves::Phase;
+    if (halves != m_shownHalves) {
+        showReadoutHalves(halves);
+    }
     show();
     raise();
 }

@@ -46,7 +46,9 @@ public:
     PlotPicture& Picture() override;
     CaptionStrip& LevelStrip() override;
     CaptionStrip& FrequencyStrip() override;
-    // Shows the window without blocking any other and brings it to the front.
+    // Shows the window without blocking any other and brings it to the front, with the
+    // read-out panel as the first move over the plot leaves it: only the half of the mode
+    // Option1 or Option2 chooses.
     void Show() override;
 
     // Picture1.
@@ -87,9 +89,9 @@ private:
     void buildPicture();
     void buildReadout();
     void buildLegend();
-    // Which halves of the read-out panel show: both in the start state, and from the first
-    // move on the half of the chosen mode. Showing them touches the widgets only when that
-    // changes.
+    // Which halves of the read-out panel show: both in the start state, and once the window
+    // is shown by a command or moved over the half of the chosen mode. Showing them touches
+    // the widgets only when that changes.
     enum class ReadoutHalves { Both, Modulus, Phase };
     void showReadoutHalves(ReadoutHalves halves);
 
