@@ -259,7 +259,7 @@ private slots:
             QVERIFY(design.stages[k - 1].quality <= design.stages[k].quality);
         // The whole's curve is the core's response of the design.
         const CascadeCircuit circuit = CircuitOfCascade(design, 200000, 3e6, false);
-        const XyCurve* exact = CurveNamed(w.window->responsePlot(), "Valori esatti");
+        const XyCurve* exact = CurveNamed(w.window->responsePlot(), "Esatto");
         QVERIFY(exact);
         QCOMPARE(exact->y[400], EvaluateCascade(circuit, std::vector{exact->x[400]}).magnitude[0]);
     }
@@ -279,7 +279,7 @@ private slots:
         w.control<QCheckBox>("ShowOutputs")->setChecked(true);
         const QString lowest = w.cell(1, 1);
         const std::vector<double> firstOutput =
-            CurveNamed(w.window->responsePlot(), "Uscita: Stadio 1")->y;
+            CurveNamed(w.window->responsePlot(), "Stadio 1")->y;
         w.stages()->selectRow(1);
         if (byKeyboard)
             QTest::keyClick(w.stages(), Qt::Key_G, Qt::AltModifier);
@@ -289,7 +289,7 @@ private slots:
         QTRY_COMPARE(w.window->spec().stageOrder, (std::vector<int>{1, 0, 2}));
         QCOMPARE(w.cell(2, 1), lowest);
         QCOMPARE(w.stages()->currentRow(), 2);
-        QVERIFY(CurveNamed(w.window->responsePlot(), "Uscita: Stadio 1")->y != firstOutput);
+        QVERIFY(CurveNamed(w.window->responsePlot(), "Stadio 1")->y != firstOutput);
         // The section cannot move, and neither can the last stage further down.
         QVERIFY(!w.window->moveStage(0, 1));
         QVERIFY(!w.window->moveStage(3, 1));
@@ -310,8 +310,8 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<ESeries>("series");
         QTest::addColumn<QString>("curve");
-        QTest::newRow("E12") << 0 << ESeries::E12 << "Valori E12";
-        QTest::newRow("E96") << 2 << ESeries::E96 << "Valori E96";
+        QTest::newRow("E12") << 0 << ESeries::E12 << "Serie E12";
+        QTest::newRow("E96") << 2 << ESeries::E96 << "Serie E96";
     }
     void seriesValues() {
         QFETCH(int, index);

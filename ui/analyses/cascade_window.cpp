@@ -123,6 +123,21 @@ QString ElementName(const CascadeDesign& design, std::size_t element) {
     return QStringLiteral("Stadio %1").arg(element + 1);
 }
 
+// The legend of the output of element k along the chain: "Sezione", "Stadio 1". Short, so
+// that the legend of a tenth order fits above the plot.
+std::string OutputName(const CascadeDesign& design, std::size_t element) {
+    if (design.section && element == 0)
+        return "Sezione";
+    return "Stadio " + std::to_string(design.section ? element : element + 1);
+}
+
+// A number for a field: plain digits for a whole number, the shortest text otherwise.
+QString FieldText(double value) {
+    if (value == std::floor(value) && std::abs(value) < 1e15)
+        return QString::number(static_cast<long long>(value));
+    return QString::fromStdString(ShortestNumber(value));
+}
+
 const std::vector<double>& CurveValues(const CascadeCurves& curves, ResponseKind kind) {
     switch (kind) {
     case ResponseKind::Phase:
@@ -238,7 +253,7 @@ CascadeWindow::CascadeWindow(const CascadeSpec& spec, const CascadeAmplifier& am
     m_run->setIndicator(m_progress, m_cancel);
     connectInputs();
     buildTabOrder();
-    resize(1180, 860);
+    resize(1240, 860);
     applySpec(spec, amplifier);
     m_approximation->setFocus(Qt::OtherFocusReason);
 }
@@ -377,6 +392,9 @@ QWidget* CascadeWindow::buildPlots() {
     grid->addWidget(m_responsePlot, 1, 0);
     grid->addWidget(m_stepPlot, 1, 1);
     grid->setRowStretch(1, 1);
+    // The response carries the longer legend: the outputs of the elements.
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 1);
     return box;
 }
 
@@ -493,11 +511,11 @@ void CascadeWindow::applySpec(const CascadeSpec& spec, const CascadeAmplifier& a
         m_order->setValue(spec.order);
         m_series->setCurrentIndex(index(kSeries, spec.series));
     }
-    m_ripple->setText(Text(ShortestNumber(spec.rippleDb)));
-    m_ft->setText(Text(ShortestNumber(spec.ftHz)));
-    m_r->setText(Text(ShortestNumber(spec.rKohm)));
-    m_avo->setText(Text(ShortestNumber(amplifier.avo)));
-    m_fc->setText(Text(ShortestNumber(amplifier.fcHz / 1e6)));
+    m_ripple->setText(FieldText(spec.rippleDb));
+    m_ft->setText(FieldText(spec.ftHz));
+    m_r->setText(FieldText(spec.rKohm));
+    m_avo->setText(FieldText(amplifier.avo));
+    m_fc->setText(FieldText(amplifier.fcHz / 1e6));
     updateApproximation();
     m_spec.stageOrder = spec.stageOrder;
     m_spec.order = spec.order;
@@ -647,12 +665,9 @@ void CascadeWindow::setResponseCurves() {
         CircuitOfCascade(m_design, m_amplifier.avo, m_amplifier.fcHz, false);
     const CascadeCircuit rounded =
         CircuitOfCascade(m_design, m_amplifier.avo, m_amplifier.fcHz, true);
+    // No title: the legend of the outputs takes the line, and the figures under the table say
+    // what the filter and its ft are.
     XyPlotModel model;
-    model.title = QStringLiteral("%1 di ordine %2 (%3)")
-                      .arg(ApproximationName(m_spec.approximation))
-                      .arg(m_spec.order)
-                      .arg(CutoffMeaning(m_spec.approximation, forms::DecimalSeparator()))
-                      .toStdString();
     model.xAxis = {"f", "Hz", AxisScale::Logarithmic};
     model.yAxis = ResponseAxis(kind);
     model.yFromZero = kind != ResponseKind::Magnitude;
@@ -660,16 +675,16 @@ void CascadeWindow::setResponseCurves() {
         const std::size_t length = ChainLength(exact);
         for (std::size_t k = 0; k + 1 < length; ++k)
             model.curves.push_back(CurveOf(ChainUpTo(exact, k + 1), m_frequencies, kind,
-                                           ("Uscita: " + ElementName(m_design, k)).toStdString(),
+                                           OutputName(m_design, k),
                                            kOutputColours[k % std::size(kOutputColours)]));
     }
-    model.curves.push_back(CurveOf(exact, m_frequencies, kind, "Valori esatti", kExactColour));
+    model.curves.push_back(CurveOf(exact, m_frequencies, kind, "Esatto", kExactColour));
     XyCurve series = CurveOf(rounded, m_frequencies, kind,
-                             "Valori " + SeriesText(m_spec.series).toStdString(), kSeriesColour);
+                             "Serie " + SeriesText(m_spec.series).toStdString(), kSeriesColour);
     series.dashed = true;
     model.curves.push_back(std::move(series));
     if (kind == ResponseKind::Magnitude && m_tolerance)
-        model.bands.push_back({"Inviluppo di tolleranza", m_tolerance->frequencies,
+        model.bands.push_back({"Tolleranza", m_tolerance->frequencies,
                                m_tolerance->minMagnitude, m_tolerance->maxMagnitude, kBandColour});
     m_responsePlot->setModel(std::move(model));
 }
@@ -685,8 +700,8 @@ void CascadeWindow::setStepCurves() {
             CircuitOfCascade(m_design, m_amplifier.avo, m_amplifier.fcHz, rounded);
         const double span = CascadeStepSpanSeconds(circuit);
         XyCurve curve;
-        curve.name = rounded ? "Valori " + SeriesText(m_spec.series).toStdString()
-                             : std::string("Valori esatti");
+        curve.name = rounded ? "Serie " + SeriesText(m_spec.series).toStdString()
+                             : std::string("Esatto");
         for (const StepSample& sample :
              CascadeStepSamples(circuit, span, CascadeStepSampleCount(circuit, span))) {
             curve.x.push_back(sample.seconds);
