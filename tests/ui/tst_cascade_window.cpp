@@ -278,8 +278,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w.window));
         w.control<QCheckBox>("ShowOutputs")->setChecked(true);
         const QString lowest = w.cell(1, 1);
-        const std::vector<double> firstOutput =
-            CurveNamed(w.window->responsePlot(), "Stadio 1")->y;
+        const std::vector<double> firstOutput = CurveNamed(w.window->responsePlot(), "Stadio 1")->y;
         w.stages()->selectRow(1);
         if (byKeyboard)
             QTest::keyClick(w.stages(), Qt::Key_G, Qt::AltModifier);

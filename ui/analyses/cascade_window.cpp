@@ -684,8 +684,8 @@ void CascadeWindow::setResponseCurves() {
     series.dashed = true;
     model.curves.push_back(std::move(series));
     if (kind == ResponseKind::Magnitude && m_tolerance)
-        model.bands.push_back({"Tolleranza", m_tolerance->frequencies,
-                               m_tolerance->minMagnitude, m_tolerance->maxMagnitude, kBandColour});
+        model.bands.push_back({"Tolleranza", m_tolerance->frequencies, m_tolerance->minMagnitude,
+                               m_tolerance->maxMagnitude, kBandColour});
     m_responsePlot->setModel(std::move(model));
 }
 
@@ -700,8 +700,8 @@ void CascadeWindow::setStepCurves() {
             CircuitOfCascade(m_design, m_amplifier.avo, m_amplifier.fcHz, rounded);
         const double span = CascadeStepSpanSeconds(circuit);
         XyCurve curve;
-        curve.name = rounded ? "Serie " + SeriesText(m_spec.series).toStdString()
-                             : std::string("Esatto");
+        curve.name =
+            rounded ? "Serie " + SeriesText(m_spec.series).toStdString() : std::string("Esatto");
         for (const StepSample& sample :
              CascadeStepSamples(circuit, span, CascadeStepSampleCount(circuit, span))) {
             curve.x.push_back(sample.seconds);
