@@ -163,6 +163,27 @@ private slots:
                 menu->actions().contains(f.form->findChild<QAction*>("OpenProject")));
     }
 
+    // Tab walks the fields in the order of the form, then the commands beside them.
+    void tabOrderFollowsTheForm() {
+        WindowFixture w;
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.window));
+        const QStringList expected{"Approximation", "Order",    "Ripple", "Ft",      "R",
+                                   "Avo",           "Fc",       "Series", "Compute", "Stages",
+                                   "StageUp",       "StageDown"};
+        w.control<QWidget>("Approximation")->setFocus();
+        QStringList walked;
+        // The ripple, disabled but for Chebyshev, is passed over.
+        QStringList enabled = expected;
+        enabled.removeOne("Ripple");
+        for (qsizetype i = 0; i < enabled.size(); ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            walked << focus->objectName();
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        QCOMPARE(walked, enabled);
+    }
+
     // The main window checks its fields before it opens the window, with its own messages.
     void mainWindowRefuses_data() {
         QTest::addColumn<QString>("field");

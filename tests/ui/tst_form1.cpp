@@ -958,6 +958,7 @@ private slots:
         QTest::addColumn<QString>("menu"); // empty: none
         const QString none;
         QTest::newRow("design frame") << "Shape2" << 0 << 0 << "DesignMenu";
+        QTest::newRow("caption in the design area") << "Label27" << 0 << 0 << "DesignMenu";
         QTest::newRow("caption on the background") << "Label2" << 0 << 0 << "ProjectMenu";
         QTest::newRow("schematic") << "Image1" << 0 << 0 << "ProjectMenu";
         QTest::newRow("verification frame") << "Shape4" << 0 << 0 << "VerificationMenu";

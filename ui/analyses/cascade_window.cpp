@@ -280,7 +280,7 @@ void CascadeWindow::buildInputs(QWidget* box) {
     m_approximation->setObjectName(QStringLiteral("Approximation"));
     for (Approximation approximation : kApproximations)
         m_approximation->addItem(ApproximationName(approximation));
-    row(QStringLiteral("&Approssimazione"), m_approximation, "ApproximationLabel");
+    row(QStringLiteral("A&pprossimazione"), m_approximation, "ApproximationLabel");
     m_order = new QSpinBox(box);
     m_order->setObjectName(QStringLiteral("Order"));
     m_order->setRange(kMinCascadeOrder, kMaxCascadeOrder);
@@ -418,9 +418,9 @@ QWidget* CascadeWindow::buildTolerance() {
     m_toleranceFigures->setObjectName(QStringLiteral("ToleranceFigures"));
     m_toleranceFigures->setAccessibleName(QStringLiteral("Frequenza di taglio degli esemplari"));
     m_toleranceFigures->setHorizontalHeaderLabels(
-        {QStringLiteral("ft nominale"), QStringLiteral("minima"), QStringLiteral("massima"),
-         QStringLiteral("media"), QStringLiteral("\u03C3"), QStringLiteral("0,135 %"),
-         QStringLiteral("99,865 %")});
+        {QStringLiteral("f a \u22123 dB nominale"), QStringLiteral("minima"),
+         QStringLiteral("massima"), QStringLiteral("media"), QStringLiteral("\u03C3"),
+         QStringLiteral("0,135 %"), QStringLiteral("99,865 %")});
     m_toleranceFigures->verticalHeader()->hide();
     m_toleranceFigures->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_toleranceFigures->setTabKeyNavigation(false);
