@@ -163,8 +163,8 @@ void TestTimeWindow::menuOnTheVerificationAreaOnly() {
     };
     QCOMPARE(menuAt("Shape4", QPoint(4, 4)), QStringLiteral("VerificationMenu"));
     QCOMPARE(menuAt("Shape5", QPoint(4, 4)), QStringLiteral("VerificationMenu"));
-    // Elsewhere the window's own menu.
-    QCOMPARE(menuAt("Shape2", QPoint(4, 4)), QStringLiteral("ProjectMenu"));
+    // Elsewhere the menus of the other areas.
+    QCOMPARE(menuAt("Shape2", QPoint(4, 4)), QStringLiteral("DesignMenu"));
     QVERIFY(f.messages.empty());
 }
 

@@ -14,6 +14,7 @@
 
 #include <csignal>
 
+#include <sched.h>
 #include <sys/types.h>
 
 #include "core/tolerance.h"
@@ -200,7 +201,23 @@ void TestToleranceCommand::interruptionEndsTheRunAndWritesNothing() {
     QTemporaryDir folder;
     QProcess process;
     process.setWorkingDirectory(folder.path());
-    // 2 * 10^9 evaluations, the largest request served: seconds of work on any machine.
+    // 2 * 10^9 evaluations, the largest request served, on one core: seconds of work on any
+    // machine (on all cores of a fast one the run could end before the signal comes).
+    process.setChildProcessModifier([] {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+            return;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed)) {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(cpu, &one);
+                ::sched_setaffinity(0, sizeof one, &one);
+                return;
+            }
+        }
+    });
     process.start(QStringLiteral(SKFILTER_BINARY),
                   QStringList{"tolleranza"} + kCircuit +
                       QStringList{"--decadi", "3", "--n", "1998", "--prove", "1000000",

@@ -37,6 +37,7 @@
 #include "plot/plot_data.h"
 #include "plot/plot_surface.h"
 #include "plot/response_plot.h"
+#include "ui/analyses/cascade_window.h"
 #include "ui/analyses/time_window.h"
 #include "ui/analyses/tolerance_window.h"
 #include "ui/forms/context_menu_key.h"
@@ -292,6 +293,17 @@ constexpr TwipsRect kImage1Rect{180, 1830, 4920, 2895};
 const QString kTitle = QStringLiteral("Passa basso con retroazione positiva e guadagno unitario");
 const QString kProjectFilter = QStringLiteral("Progetto skfilter (*.skf)");
 
+// The entries of the design area's menu, before the design file entries.
+struct DesignMenuRow {
+    const char* name; // objectName of the action
+    const char* text; // UTF-8
+    void (Form1::*open)();
+};
+
+const DesignMenuRow kDesignMenu[] = {
+    {"HigherOrderDesign", "Progetta un filtro di ordine superiore…", &Form1::openHigherOrderDesign},
+};
+
 QFont FontOf(const FontStyle& style) {
     return forms::SansSerifFont(style.points, style.weight);
 }
@@ -332,7 +344,10 @@ Form1::Form1(AnalysisState& state, SweepCache& sweeps, PlotWindowSet* plotWindow
     m_text1->setFocus(Qt::OtherFocusReason);
 }
 
-Form1::~Form1() = default;
+// The cascade's window belongs to the design: it goes with the window.
+Form1::~Form1() {
+    delete m_cascadeWindow.data();
+}
 
 void Form1::setMessageFunction(ShowMessage show) {
     m_show = std::move(show);
@@ -369,11 +384,87 @@ std::unique_ptr<QMenu> Form1::makeProjectMenu() {
     // Without a parent, so that the menu belongs to its owner alone.
     auto menu = std::make_unique<QMenu>();
     menu->setObjectName(QStringLiteral("ProjectMenu"));
-    menu->addAction(m_openAction);
-    menu->addAction(m_saveAction);
-    menu->addAction(m_saveAsAction);
-    addRecentProjects(*menu);
+    addProjectEntries(*menu);
     return menu;
+}
+
+std::unique_ptr<QMenu> Form1::makeDesignMenu() {
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(QStringLiteral("DesignMenu"));
+    for (const DesignMenuRow& row : kDesignMenu) {
+        QAction* action = menu->addAction(QString::fromUtf8(row.text));
+        action->setObjectName(QString::fromLatin1(row.name));
+        connect(action, &QAction::triggered, this, row.open);
+    }
+    menu->addSeparator();
+    addProjectEntries(*menu);
+    return menu;
+}
+
+void Form1::addProjectEntries(QMenu& menu) {
+    menu.addAction(m_openAction);
+    menu.addAction(m_saveAction);
+    menu.addAction(m_saveAsAction);
+    addRecentProjects(menu);
+}
+
+CascadeWindow* Form1::cascadeWindow() const {
+    return m_cascadeWindow.data();
+}
+
+bool Form1::inDesignArea(QPoint pos) const {
+    const auto* shape = findChild<QWidget*>(QStringLiteral("Shape2"));
+    return shape && shape->geometry().contains(pos);
+}
+
+void Form1::openHigherOrderDesign() {
+    const auto ft = CheckedFieldValue(m_text2->text(), messages::kFt, messages::kZeroFt, m_show);
+    const auto r = ft ? CheckedFieldValue(m_text4->text(), messages::kR, messages::kZeroR, m_show)
+                      : std::nullopt;
+    const auto avo =
+        r ? CheckedFieldValue(m_text11->text(), messages::kAvo, messages::kZeroAvo, m_show)
+          : std::nullopt;
+    const auto fc =
+        avo ? CheckedFieldValue(m_text12->text(), messages::kFc, messages::kZeroFc, m_show)
+            : std::nullopt;
+    if (!fc)
+        return;
+    CascadeSpec spec = m_cascadeWindow ? m_cascadeWindow->spec() : CascadeSpec();
+    spec.ftHz = *ft;
+    spec.rKohm = *r;
+    showCascadeWindow(spec, *avo, *fc * 1e6);
+}
+
+void Form1::showCascadeWindow(const CascadeSpec& spec, double avo, double fcHz) {
+    if (m_cascadeWindow) {
+        m_cascadeWindow->applySpec(spec, {avo, fcHz});
+        m_cascadeWindow->raise();
+        m_cascadeWindow->activateWindow();
+        return;
+    }
+    m_cascadeWindow = OpenCascadeWindow(spec, {avo, fcHz});
+    connect(m_cascadeWindow, &CascadeWindow::specChanged, this, &Form1::updateModifiedMark);
+    connect(m_cascadeWindow, &QObject::destroyed, this, &Form1::updateModifiedMark);
+    updateModifiedMark();
+}
+
+// A cascade opens its window with the amplifier of the verification fields (the program's
+// example amplifier where they hold none); a design without one closes the window.
+void Form1::applyCascade(const std::optional<CascadeSpec>& cascade) {
+    if (!cascade) {
+        CascadeWindow* open = m_cascadeWindow.data();
+        m_cascadeWindow.clear();
+        if (open)
+            open->close();
+        return;
+    }
+    const auto positive = [](const QLineEdit* box, double otherwise) {
+        const double value = ReadNumber(box->text().toStdString());
+        return std::isfinite(value) && value > 0 ? value : otherwise;
+    };
+    const CascadeAmplifier example;
+    showCascadeWindow(*cascade, positive(m_text11, example.avo),
+                      positive(m_text12, example.fcHz / 1e6) * 1e6);
 }
 
 void Form1::addRecentProjects(QMenu& menu) {
@@ -406,7 +497,8 @@ void Form1::openRecentProject(const QString& path) {
 
 void Form1::contextMenuEvent(QContextMenuEvent* event) {
     // Controls with a menu of their own (the text boxes) never pass their event on. The
-    // verification area has its analyses, the rest of the background the design files. A right
+    // verification area has its analyses, the design area its designs and the design files, the
+    // rest of the background the design files. A right
     // click on a control without a menu of its own (a button, an option, a list) opens neither:
     // the menus belong to the places around the controls. From the keyboard the event comes
     // from the control that has the focus, and opens the menu of the area it lies in.
@@ -418,6 +510,8 @@ void Form1::contextMenuEvent(QContextMenuEvent* event) {
     }
     if (inVerificationArea(event->pos()))
         makeVerificationMenu()->exec(event->globalPos());
+    else if (inDesignArea(event->pos()))
+        makeDesignMenu()->exec(event->globalPos());
     else
         makeProjectMenu()->exec(event->globalPos());
 }
@@ -486,6 +580,8 @@ Project Form1::project() const {
         plot.kind = PlotChoice::Kind::Fixed;
         plot.decades = decades;
     }
+    if (m_cascadeWindow)
+        project.cascade = m_cascadeWindow->spec();
     return project;
 }
 
@@ -506,6 +602,7 @@ void Form1::applyProject(const Project& project) {
     const bool custom = plot.kind == PlotChoice::Kind::Custom;
     m_combo1->setCurrentIndex(custom ? plot.from : -1);
     m_combo2->setCurrentIndex(custom ? plot.to - 1 : -1);
+    applyCascade(project.cascade);
 }
 
 bool Form1::openProject(const QString& path) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "ui/exports/save_file_dialog.h"
 #include "ui/main_window/design_record.h"
 
+class CascadeWindow;
 class PlotWindowSet;
 class SweepCache;
 class QAction;
@@ -62,8 +64,10 @@ public:
     void setOpenFileDialog(OpenFileDialog dialog);
     void setSaveFileDialog(SaveFileDialog dialog);
 
-    // The fields and the plot choice as a design file holds them, and the reverse: fills the
-    // fields and the plot choice, computes nothing.
+    // The fields and the plot choice as a design file holds them, with the cascade of the open
+    // window "Filtro di ordine superiore" (none without one), and the reverse: fills the fields
+    // and the plot choice, computes nothing of them, and opens the cascade's window with its
+    // settings (or closes the one that is open, for a design without a cascade).
     Project project() const;
     void applyProject(const Project& project);
 
@@ -107,6 +111,20 @@ public:
     void runFixedRangePlot();
     void runCustomRangePlot();
 
+    // The context menu of the design area (the frame of "Progetto"): its entries, a row each
+    // of a small table ("Progetta un filtro di ordine superiore…"), then the design file
+    // entries of makeProjectMenu.
+    std::unique_ptr<QMenu> makeDesignMenu();
+    // Whether pos (in the window) lies in the design area.
+    bool inDesignArea(QPoint pos) const;
+    // "Progetta un filtro di ordine superiore…": ft and R of the design area and Avo and fc of
+    // the verification area, checked in this order with the main window's messages, then the
+    // window "Filtro di ordine superiore" from them (the open one, given the new ft, R and
+    // amplifier, when there is one). Nothing after a refusal.
+    void openHigherOrderDesign();
+    // The window of the design's cascade, or null.
+    CascadeWindow* cascadeWindow() const;
+
     // The context menu of the verification area (the frames of the verification data and
     // results), built afresh: "Analisi di tolleranza…", "Risposta al gradino e ritardo di
     // gruppo…".
@@ -140,7 +158,10 @@ private:
     // Shows the mark of a changed design in the title, while the window holds a file.
     void updateModifiedMark();
     void watchForChanges();
+    void addProjectEntries(QMenu& menu);
     void addRecentProjects(QMenu& menu);
+    void applyCascade(const std::optional<CascadeSpec>& cascade);
+    void showCascadeWindow(const CascadeSpec& spec, double avo, double fcHz);
     void openRecentProject(const QString& path);
     // Points the members at the controls the commands read and write.
     void findControls();
@@ -172,6 +193,7 @@ private:
     QAction* m_openAction = nullptr;
     QAction* m_saveAction = nullptr;
     QAction* m_saveAsAction = nullptr;
+    QPointer<CascadeWindow> m_cascadeWindow;
 
     // The controls the commands read and write, by their names in the layout.
     QLineEdit* m_text1 = nullptr;          // z
