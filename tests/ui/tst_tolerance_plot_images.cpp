@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include <QCryptographicHash>
 #include <QImage>
+#include <QPainter>
 #include <QtTest>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "core/tolerance.h"
 #include "plot/tolerance_plot.h"
 #include "ui/analyses/tolerance_picture.h"
+#include "ui/kit/picture_path.h"
+#include "ui/kit/plot_view.h"
 
 // The tolerance window's picture, compared pixel for pixel with pictures recorded once: a
 // SHA-256 of every pixel with the size and format of the image, at pixel ratios 1 and 2. The
@@ -106,8 +110,16 @@ void TolerancePlotImagesTest::recordedPictures() {
     QFETCH(QString, fingerprint);
     const std::optional<TolerancePicture> picture = PictureOf(analysed, custom, mode);
     QCOMPARE(picture.has_value(), analysed);
+    // The window's way: the kit's view with the plot's renderer, at its whole range with its
+    // grid, drawn by the kit's picture path.
+    kit::PlotView view;
+    view.resize(760, 420);
+    view.setRenderer(std::make_shared<TolerancePlotRenderer>(picture));
+    QVERIFY(view.gridVisible());
+    QVERIFY(!view.zoomed());
     const QImage image =
-        TolerancePictureImage(picture ? &*picture : nullptr, QSize(760, 420), ratio);
+        kit::PictureImage([&view](QPainter& painter, QSize size) { view.paintPlot(painter, size); },
+                          view.size(), ratio);
     QCOMPARE(Fingerprint(image), fingerprint);
 }
 
