@@ -14,7 +14,6 @@
 #include "ui/analyses/tolerance_picture.h"
 #include "ui/exports/save_file_dialog.h"
 #include "ui/kit/analysis_table.h"
-#include "ui/plots/plot_menu.h"
 
 class QComboBox;
 class QGroupBox;
