@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numeric>
 
@@ -141,6 +142,8 @@ void TolerancePlotViewTest::zoomAndBackGiveTheSamePicture() {
     QVERIFY(view.picture() != whole);
     Trigger(view, "ResetZoom");
     QVERIFY(!view.zoomed());
+    // The mouse left the cursor where it went; without it the picture is the whole plot's.
+    view.setCursorX(std::numeric_limits<double>::quiet_NaN());
     QCOMPARE(view.picture(), whole);
 }
 

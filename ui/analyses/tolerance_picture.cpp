@@ -35,12 +35,11 @@ XyRange AlongX(const XyRange& range) {
     return {range.xLow, range.xHigh, kWholeTolerancePlot.yLow, kWholeTolerancePlot.yHigh};
 }
 
-// Whether a caption at value stands within the span low .. high shown, give or take a
-// twentieth of it (the captions of the whole plot all do).
-bool Shown(double value, double low, double high) {
-    const double room = (high - low) / 20;
-    return value >= low - room && value <= high + room;
-}
+// How far, in pixels, a caption may stand beyond its strip's ends and still be drawn: the
+// captions of the whole plot all stand within it, and a zoom leaves out those it moved away.
+constexpr double kCaptionSlack = 4;
+// Half the height of a caption's line, from its top to its middle.
+constexpr double kCaptionMiddle = 8;
 
 void DrawPolyline(QPainter& painter, const QRect& box, const XyRange& range,
                   const std::vector<PlotPoint>& points) {
@@ -63,16 +62,22 @@ void DrawPolyline(QPainter& painter, const QRect& box, const XyRange& range,
 }
 
 // The captions of a strip; range: the part of the strip's user scale shown, which moves along
-// one axis only.
+// one axis only, vertical for the level strip. A caption whose middle (a level) or left end (a
+// frequency) the zoom moved off the strip is left out.
 void DrawCaptions(QPainter& painter, const QRect& strip, const XyRange& range,
-                  const std::vector<CaptionPlacement>& captions, const QColor& colour) {
+                  const std::vector<CaptionPlacement>& captions, const QColor& colour,
+                  bool vertical) {
     painter.setPen(colour);
     for (const CaptionPlacement& caption : captions) {
-        if (!Shown(caption.left, range.xLow, range.xHigh) ||
-            !Shown(caption.top, range.yLow, range.yHigh)) {
+        const QPointF topLeft = ToPixels(strip, range, caption.left, caption.top);
+        const bool within = vertical
+                                ? topLeft.y() + kCaptionMiddle >= strip.top() - kCaptionSlack &&
+                                      topLeft.y() + kCaptionMiddle <= strip.bottom() + kCaptionSlack
+                                : topLeft.x() >= strip.left() - kCaptionSlack &&
+                                      topLeft.x() <= strip.right() + kCaptionSlack;
+        if (!within) {
             continue;
         }
-        const QPointF topLeft = ToPixels(strip, range, caption.left, caption.top);
         painter.drawText(QRectF(topLeft, QSizeF(strip.right() - topLeft.x() + 40, 16)),
                          Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(caption.text));
     }
@@ -160,7 +165,7 @@ void DrawLegend(QPainter& painter, const QRect& legendArea) {
 } // namespace
 
 void PaintTolerancePicture(QPainter& painter, QSize size, const TolerancePicture* picture,
-                           const XyRange& range, bool grid) {
+                           const XyRange& range, bool grid, double cursorX) {
     const TolerancePictureLayout layout = TolerancePictureLayoutOf(size);
     painter.save();
     painter.fillRect(QRect(QPoint(0, 0), size), QColor(224, 224, 224));
@@ -178,13 +183,18 @@ void PaintTolerancePicture(QPainter& painter, QSize size, const TolerancePicture
     if (picture != nullptr) {
         DrawCurves(painter, layout.plotBox, range, picture->curves);
     }
+    if (std::isfinite(cursorX)) {
+        const double x = ToPixels(layout.plotBox, range, cursorX, 0).x();
+        painter.setPen(QPen(Qt::darkGray, 1, Qt::DotLine));
+        painter.drawLine(QPointF(x, layout.plotBox.top()), QPointF(x, layout.plotBox.bottom()));
+    }
     painter.restore();
 
     if (picture != nullptr) {
         DrawCaptions(painter, layout.levelStrip, AlongY(range), picture->levelCaptions,
-                     picture->phase ? kPhaseCaptionColour : QColor(Qt::black));
+                     picture->phase ? kPhaseCaptionColour : QColor(Qt::black), true);
         DrawCaptions(painter, layout.frequencyStrip, AlongX(range), picture->frequencyCaptions,
-                     Qt::black);
+                     Qt::black, false);
     }
     painter.setPen(Qt::black);
     painter.drawText(
@@ -206,7 +216,8 @@ XyFrame TolerancePlotRenderer::frame(const XyRange& range, double width, double 
 }
 
 void TolerancePlotRenderer::paint(QPainter& painter, QSize size, const XyViewState& view) const {
-    PaintTolerancePicture(painter, size, m_picture ? &*m_picture : nullptr, view.range, view.grid);
+    PaintTolerancePicture(painter, size, m_picture ? &*m_picture : nullptr, view.range, view.grid,
+                          view.cursorX);
 }
 
 QString TolerancePlotRenderer::title() const {

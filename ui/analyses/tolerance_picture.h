@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -55,9 +56,11 @@ TolerancePictureLayout TolerancePictureLayoutOf(QSize size);
 inline constexpr XyRange kWholeTolerancePlot{0, 110, 0, 110};
 
 // Draws picture (or, with none, the empty box with its ticks) into painter over size pixels,
-// the part range of the user scale in the box; without grid no ticks.
+// the part range of the user scale in the box; without grid no ticks; a dotted line at the
+// cursor's cursorX (user scale) unless it is NaN.
 void PaintTolerancePicture(QPainter& painter, QSize size, const TolerancePicture* picture,
-                           const XyRange& range = kWholeTolerancePlot, bool grid = true);
+                           const XyRange& range = kWholeTolerancePlot, bool grid = true,
+                           double cursorX = std::numeric_limits<double>::quiet_NaN());
 
 // The plot for a kit::PlotView: the picture of a result (or the empty box), the frame of the
 // plot box over the user scale, and the read-out's cursor keys: a hundredth of the data area
