@@ -38,7 +38,6 @@
 #include "plot/plot_surface.h"
 #include "plot/response_plot.h"
 #include "ui/analyses/time_window.h"
-#include "ui/analyses/tolerance_window.h"
 #include "ui/forms/context_menu_key.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
