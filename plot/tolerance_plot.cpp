@@ -174,3 +174,23 @@ Histogram HistogramOf(std::span<const double> values, std::size_t bins) {
     }
     return histogram;
 }
+
+std::string HistogramCsv(const Histogram& histogram, std::string_view quantity) {
+    const std::size_t unitAt = quantity.find(" [");
+    const std::string_view name = quantity.substr(0, unitAt);
+    const std::string unit =
+        unitAt == std::string_view::npos ? std::string() : std::string(quantity.substr(unitAt));
+    std::string csv =
+        std::string(name) + " da" + unit + "," + std::string(name) + " a" + unit + ",prove\n";
+    const double bins = static_cast<double>(histogram.counts.size());
+    const double span = histogram.high - histogram.low;
+    for (std::size_t bin = 0; bin < histogram.counts.size(); ++bin) {
+        const double from = histogram.low + span * static_cast<double>(bin) / bins;
+        const double to = bin + 1 == histogram.counts.size()
+                              ? histogram.high
+                              : histogram.low + span * static_cast<double>(bin + 1) / bins;
+        csv += ShortestNumber(from) + "," + ShortestNumber(to) + "," +
+               std::to_string(histogram.counts[bin]) + "\n";
+    }
+    return csv;
+}

@@ -71,3 +71,8 @@ struct Histogram {
     std::vector<std::size_t> counts;
 };
 Histogram HistogramOf(std::span<const double> values, std::size_t bins);
+
+// The bins of histogram as CSV in the C locale: "<quantity> da,<quantity> a,prove" (the unit of
+// quantity, "ft [Hz]", after each bound: "ft da [Hz]"), then one row per bin with its bounds as
+// shortest round-trip numbers and its count.
+std::string HistogramCsv(const Histogram& histogram, std::string_view quantity);

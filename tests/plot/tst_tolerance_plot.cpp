@@ -60,6 +60,8 @@ private slots:
     void readoutSample();
     void readoutTexts();
     void histogram();
+    void histogramCsv_data();
+    void histogramCsv();
 };
 
 void TestTolerancePlot::gridIsThePlotsGrid_data() {
@@ -188,6 +190,32 @@ void TestTolerancePlot::histogram() {
     const Histogram same = HistogramOf(std::vector<double>{7, 7, 7}, 5);
     QCOMPARE(same.counts, (std::vector<std::size_t>{0, 0, 3, 0, 0}));
     QCOMPARE(HistogramOf(std::vector<double>{nan}, 3).counts, (std::vector<std::size_t>{0, 0, 0}));
+}
+
+// The bins as CSV: the quantity's unit after each bound's name, the last bin ending at the largest
+// value itself, equal values in the middle bin, no bins before a result.
+void TestTolerancePlot::histogramCsv_data() {
+    QTest::addColumn<std::vector<double>>("values");
+    QTest::addColumn<int>("bins");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("csv");
+    QTest::newRow("a unit") << std::vector<double>{1, 2, 2, 3, 4, 5} << 4 << "ft [Hz]"
+                            << "ft da [Hz],ft a [Hz],prove\n1,2,1\n2,3,2\n3,4,1\n4,5,2\n";
+    QTest::newRow("no unit") << std::vector<double>{0, 3} << 3 << "\u03B6"
+                             << "\u03B6 da,\u03B6 a,prove\n0,1,1\n1,2,0\n2,3,1\n";
+    QTest::newRow("equal values") << std::vector<double>{7, 7} << 3 << "x"
+                                  << "x da,x a,prove\n7,7,0\n7,7,2\n7,7,0\n";
+    QTest::newRow("no bins") << std::vector<double>{} << 0 << "x"
+                             << "x da,x a,prove\n";
+}
+
+void TestTolerancePlot::histogramCsv() {
+    QFETCH(std::vector<double>, values);
+    QFETCH(int, bins);
+    QFETCH(QString, quantity);
+    QFETCH(QString, csv);
+    const Histogram histogram = HistogramOf(values, static_cast<std::size_t>(bins));
+    QCOMPARE(QString::fromStdString(HistogramCsv(histogram, quantity.toStdString())), csv);
 }
 
 QTEST_APPLESS_MAIN(TestTolerancePlot)

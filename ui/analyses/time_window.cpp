@@ -29,7 +29,6 @@
 #include "ui/forms/message_box.h"
 #include "ui/forms/screen_place.h"
 #include "ui/kit/analysis_table.h"
-#include "ui/plots/plot_menu.h"
 
 namespace {
 

@@ -128,84 +128,21 @@ const QStringList kValueColumns = {QStringLiteral("R1"),  QStringLiteral("R2"),
 
 } // namespace
 
-// The plot: the one renderer over the widget, the read-out on mouse moves over the plot box.
-class ToleranceWindow::PlotBox : public QWidget {
-public:
-    explicit PlotBox(ToleranceWindow* window)
-        : QWidget(window)
-        , m_window(window) {
-        setObjectName(QStringLiteral("TolerancePlot"));
-        setMouseTracking(true);
-        setMinimumSize(560, 330);
-        setFocusPolicy(Qt::StrongFocus);
-        setContextMenuPolicy(Qt::DefaultContextMenu);
-        setAccessibleName(QStringLiteral("Grafico dell'analisi di tolleranza"));
-    }
-
-    // Read-out x (0 .. 11000 over the plot box) of a position in the widget.
-    double readoutX(QPointF position) const {
-        const QRect box = TolerancePictureLayoutOf(size()).plotBox;
-        return 11000.0 * (position.x() - box.left()) / box.width();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        PaintTolerancePicture(painter, size(),
-                              m_window->m_picture ? &*m_window->m_picture : nullptr);
-        // The keyboard focus shows as a frame in the highlight colour in the margin around the
-        // picture, which the saved picture never has.
-        if (hasFocus()) {
-            constexpr int kWidth = 2;
-            QPen pen(palette().color(QPalette::Highlight), kWidth);
-            pen.setJoinStyle(Qt::MiterJoin);
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(
-                QRectF(rect()).adjusted(kWidth / 2.0, kWidth / 2.0, -kWidth / 2.0, -kWidth / 2.0));
-        }
-    }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        if (TolerancePictureLayoutOf(size()).plotBox.contains(event->position().toPoint())) {
-            m_window->showReadout(readoutX(event->position()));
-        }
-    }
-    // Left and right move the read-out along the curves by a hundredth of the box, Home and End
-    // go to its edges, so that the read-out needs no mouse; the Menu key and Shift+F10 open the
-    // context menu at the middle of the box.
-    void keyPressEvent(QKeyEvent* event) override {
-        if (forms::OpenContextMenuByKey(*this, *event,
-                                        TolerancePictureLayoutOf(size()).plotBox.center())) {
-            return;
-        }
-        const std::optional<CursorKey> key = kit::CursorKeyOf(*event);
-        if (!key) {
-            QWidget::keyPressEvent(event);
-            return;
-        }
-        // A hundredth of the box, with Shift a tenth.
-        m_keyX = PositionAfterKey(m_keyX, *key, kit::BigCursorStep(*event) ? 1000 : 100, 0, 10000);
-        m_window->showReadout(m_keyX);
-    }
-    void contextMenuEvent(QContextMenuEvent* event) override {
-        const std::unique_ptr<QMenu> menu = m_window->makeMenu();
-        menu->exec(event->globalPos());
-    }
-
-private:
-    ToleranceWindow* m_window;
-    double m_keyX = 5000; // read-out x of the keyboard's cursor
-};
-
 // A histogram of one figure over the runs, with the nominal value marked.
+// Its context menu (the right button, the Menu key, Shift+F10) copies or saves the picture and
+// exports the bins, through the kit's picture path.
 class ToleranceWindow::HistogramBox : public QWidget {
 public:
-    HistogramBox(QWidget* parent, const QString& name, const QString& title)
+    HistogramBox(ToleranceWindow* window, QWidget* parent, const QString& name,
+                 const QString& title, const QString& fileName)
         : QWidget(parent)
-        , m_title(title) {
+        , m_window(window)
+        , m_title(title)
+        , m_fileName(fileName) {
         setObjectName(name);
         setMinimumSize(300, 180);
         setAccessibleName(title);
+        setFocusPolicy(Qt::StrongFocus);
     }
 
     void setValues(const std::vector<double>* values, double nominal) {
@@ -215,16 +152,69 @@ public:
     }
     const Histogram& histogram() const { return m_histogram; }
 
+    // The context menu, built afresh: disabled before the first result.
+    std::unique_ptr<QMenu> makeMenu() {
+        const bool shown = !m_histogram.counts.empty();
+        return kit::MakeMenu(
+            objectName() + QStringLiteral("Menu"),
+            {
+                {QStringLiteral("CopyImage"), QStringLiteral("Copia immagine"),
+                 [this] { kit::CopyImage(source()); }, shown},
+                {QStringLiteral("SaveImage"), QStringLiteral("Salva immagine\u2026"),
+                 [this] { kit::SaveImage(source(), m_fileName); }, shown},
+                {QStringLiteral("ExportData"), QStringLiteral("Esporta dati\u2026"),
+                 [this] {
+                     kit::ExportCsv(source(), QStringLiteral("Esporta dati"),
+                                    m_fileName + QStringLiteral(".csv"),
+                                    HistogramCsv(m_histogram, m_title.toStdString()));
+                 },
+                 shown},
+            });
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
+        paintHistogram(painter, size());
+        if (hasFocus()) {
+            painter.setPen(QPen(palette().highlight().color(), 1, Qt::DotLine));
+            painter.drawRect(rect().adjusted(1, 1, -2, -2));
+        }
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!forms::OpenContextMenuByKey(*this, *event, rect().center())) {
+            QWidget::keyPressEvent(event);
+        }
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        const QPoint at = event->reason() == QContextMenuEvent::Mouse
+                              ? event->globalPos()
+                              : mapToGlobal(rect().center());
+        makeMenu()->exec(at);
+    }
+
+private:
+    kit::PictureSource source() {
+        const auto paint = [this](QPainter& painter, QSize area) { paintHistogram(painter, area); };
+        return {m_window, m_window->m_saveDialog, m_window->m_show,
+                [this, paint] { return kit::PictureImage(paint, size(), devicePixelRatioF()); },
+                [this, paint] { return kit::PictureSvg(paint, size(), m_title); }};
+    }
+
+    void paintHistogram(QPainter& painter, QSize size) const {
+        const QRect rect(QPoint(0, 0), size);
+        painter.save();
+        painter.fillRect(rect, Qt::white);
         painter.setPen(Qt::darkGray);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
         painter.setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Bold));
         painter.setPen(Qt::black);
-        painter.drawText(rect().adjusted(6, 4, -6, 0), Qt::AlignLeft | Qt::AlignTop, m_title);
-        const QRect area = rect().adjusted(10, 24, -10, -22);
+        painter.drawText(rect.adjusted(6, 4, -6, 0), Qt::AlignLeft | Qt::AlignTop, m_title);
+        paintBars(painter, rect.adjusted(10, 24, -10, -22));
+        painter.restore();
+    }
+
+    void paintBars(QPainter& painter, const QRect& area) const {
         std::size_t largest = 0;
         for (const std::size_t count : m_histogram.counts) {
             largest = std::max(largest, count);
@@ -257,8 +247,9 @@ protected:
         }
     }
 
-private:
+    ToleranceWindow* m_window;
     QString m_title;
+    QString m_fileName;
     Histogram m_histogram;
     double m_nominal = 0;
 };
@@ -455,7 +446,17 @@ void ToleranceWindow::buildPlotArea(QVBoxLayout& right) {
     m_warning->hide();
     right.addWidget(m_warning);
 
-    m_plotBox = new PlotBox(this);
+    // The plot on the kit's view: its own captions and read-out, the kit's zoom, grid, cursor
+    // keys and menu.
+    m_plotBox = new kit::PlotView(this);
+    m_plotBox->setObjectName(QStringLiteral("TolerancePlot"));
+    m_plotBox->setMinimumSize(560, 330);
+    m_plotBox->setAccessibleName(QStringLiteral("Grafico dell'analisi di tolleranza"));
+    m_plotBox->setRenderer(std::make_shared<TolerancePlotRenderer>());
+    m_plotBox->setMenuEntries(QStringLiteral("ToleranceMenu"), [this] { return menuEntries(); });
+    // The view's abscissa is the user scale, the read-out's x a hundred times it.
+    connect(m_plotBox, &kit::PlotView::cursorMoved, this,
+            [this](double x) { showReadout(x * 100); });
     right.addWidget(m_plotBox, 1);
 
     auto* readout = new QHBoxLayout;
@@ -507,10 +508,11 @@ QTabWidget* ToleranceWindow::makeResultTabs() {
     auto* histograms = new QWidget(tabs);
     histograms->setObjectName(QStringLiteral("Histograms"));
     auto* histogramRow = new QHBoxLayout(histograms);
-    m_ftHistogram =
-        new HistogramBox(histograms, QStringLiteral("FtHistogram"), QStringLiteral("ft [Hz]"));
+    m_ftHistogram = new HistogramBox(this, histograms, QStringLiteral("FtHistogram"),
+                                     QStringLiteral("ft [Hz]"), QStringLiteral("istogramma_ft"));
     m_dampingHistogram =
-        new HistogramBox(histograms, QStringLiteral("ZetaHistogram"), QStringLiteral("\u03B6"));
+        new HistogramBox(this, histograms, QStringLiteral("ZetaHistogram"),
+                         QStringLiteral("\u03B6"), QStringLiteral("istogramma_zeta"));
     histogramRow->addWidget(m_ftHistogram);
     histogramRow->addWidget(m_dampingHistogram);
     tabs->addTab(m_statistics, QStringLiteral("Statistiche"));
@@ -641,12 +643,15 @@ void ToleranceWindow::showResult() {
 }
 
 void ToleranceWindow::redrawPlot() {
+    std::optional<TolerancePicture> picture;
     if (m_result) {
-        m_picture = TolerancePictureOf(*m_result, m_record,
-                                       m_phaseOption->isChecked() ? ReadoutMode::Phase
-                                                                  : ReadoutMode::Modulus,
-                                       forms::DecimalSeparator());
+        picture = TolerancePictureOf(*m_result, m_record,
+                                     m_phaseOption->isChecked() ? ReadoutMode::Phase
+                                                                : ReadoutMode::Modulus,
+                                     forms::DecimalSeparator());
     }
+    // Another quantity on the same user scale: the whole plot again.
+    m_plotBox->setRenderer(std::make_shared<TolerancePlotRenderer>(std::move(picture)));
     // The read-out belongs to the quantity it was read on.
     for (QLabel* label : m_readout) {
         label->clear();
@@ -728,30 +733,27 @@ void ToleranceWindow::fillTables() {
 }
 
 std::unique_ptr<QMenu> ToleranceWindow::makeMenu() {
+    return kit::MakeMenu(QStringLiteral("ToleranceMenu"), menuEntries());
+}
+
+std::vector<kit::MenuEntry> ToleranceWindow::menuEntries() {
     const bool shown = m_result.has_value();
-    return kit::MakeMenu(
-        QStringLiteral("ToleranceMenu"),
-        {
-            {QStringLiteral("CopyImage"), QStringLiteral("Copia immagine"), [this] { copyImage(); },
-             shown},
-            {QStringLiteral("SaveImage"), QStringLiteral("Salva immagine\u2026"),
-             [this] { saveImage(); }, shown},
-            {QStringLiteral("ExportEnvelope"), QStringLiteral("Esporta inviluppo\u2026"),
-             [this] { exportEnvelope(); }, shown},
-            {QStringLiteral("ExportRuns"), QStringLiteral("Esporta prove\u2026"),
-             [this] { exportRuns(); }, shown},
-        });
+    return {
+        {QStringLiteral("CopyImage"), QStringLiteral("Copia immagine"), [this] { copyImage(); },
+         shown},
+        {QStringLiteral("SaveImage"), QStringLiteral("Salva immagine\u2026"),
+         [this] { saveImage(); }, shown},
+        {QStringLiteral("ExportEnvelope"), QStringLiteral("Esporta inviluppo\u2026"),
+         [this] { exportEnvelope(); }, shown},
+        {QStringLiteral("ExportRuns"), QStringLiteral("Esporta prove\u2026"),
+         [this] { exportRuns(); }, shown},
+    };
 }
 
 // The plot as the box shows it (without the focus frame), for the kit's picture path.
 kit::PictureSource ToleranceWindow::pictureSource() {
-    const TolerancePicture* picture = m_picture ? &*m_picture : nullptr;
-    return {this, m_saveDialog, m_show,
-            [this, picture] {
-                return TolerancePictureImage(picture, m_plotBox->size(),
-                                             m_plotBox->devicePixelRatioF());
-            },
-            [this, picture] { return TolerancePictureSvg(picture, m_plotBox->size()); }};
+    return {this, m_saveDialog, m_show, [this] { return m_plotBox->picture(); },
+            [this] { return m_plotBox->svg(); }};
 }
 
 void ToleranceWindow::copyImage() {

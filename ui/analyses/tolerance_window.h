@@ -14,7 +14,6 @@
 #include "ui/analyses/tolerance_picture.h"
 #include "ui/exports/save_file_dialog.h"
 #include "ui/kit/analysis_table.h"
-#include "ui/plots/plot_menu.h"
 
 class QComboBox;
 class QGroupBox;
@@ -29,6 +28,8 @@ class QRadioButton;
 class QTableWidget;
 namespace kit {
 class BackgroundRun;
+class PlotView;
+struct MenuEntry;
 struct PictureSource;
 } // namespace kit
 class QTimer;
@@ -94,7 +95,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    class PlotBox;
     class HistogramBox;
 
     void buildLayout();
@@ -118,12 +118,13 @@ private:
     void redrawPlot();
     void fillTables();
     kit::PictureSource pictureSource();
+    // The window's entries of the plot's context menu, before the view's own.
+    std::vector<kit::MenuEntry> menuEntries();
 
     PlotRecord m_record;
     ToleranceGrid m_grid;
     CircuitFigureSet m_nominalFigures;
     std::optional<ToleranceResult> m_result;
-    std::optional<TolerancePicture> m_picture;
 
     ShowMessage m_show;
     SaveFileDialog m_saveDialog;
@@ -151,7 +152,7 @@ private:
     QLabel* m_warning = nullptr;
     QRadioButton* m_modulusOption = nullptr;
     QRadioButton* m_phaseOption = nullptr;
-    PlotBox* m_plotBox = nullptr;
+    kit::PlotView* m_plotBox = nullptr;
     QLabel* m_readout[6] = {}; // frequency, nominal, MC low, MC high, corners low, high
     QTableWidget* m_statistics = nullptr;
     QTableWidget* m_corners = nullptr;

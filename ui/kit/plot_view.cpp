@@ -152,8 +152,23 @@ void PlotView::setModel(XyPlotModel model) {
     update();
 }
 
+void PlotView::setRenderer(std::shared_ptr<const PlotRenderer> renderer) {
+    m_renderer = std::move(renderer);
+    m_range = initialRange();
+    m_cursorX = std::numeric_limits<double>::quiet_NaN();
+    m_readout.clear();
+    update();
+}
+
 XyFrame PlotView::frame() const {
+    if (m_renderer) {
+        return m_renderer->frame(m_range, width(), height());
+    }
     return FrameOf(m_model, m_range, width(), height());
+}
+
+XyRange PlotView::initialRange() const {
+    return m_renderer ? m_renderer->initialRange() : InitialRange(m_model);
 }
 
 void PlotView::setRange(const XyRange& range) {
@@ -166,7 +181,7 @@ void PlotView::setRange(const XyRange& range) {
 }
 
 void PlotView::resetZoom() {
-    setRange(InitialRange(m_model));
+    setRange(initialRange());
 }
 
 void PlotView::zoomAt(QPointF at, double factor) {
@@ -189,7 +204,10 @@ void PlotView::setCursorX(double x) {
     }
     const XyFrame view = frame();
     m_cursorX = std::clamp(x, view.x.low, view.x.high);
-    m_readout = QString::fromStdString(ReadoutText(m_model, m_cursorX, forms::DecimalSeparator()));
+    m_readout =
+        m_renderer
+            ? m_renderer->readout(m_cursorX)
+            : QString::fromStdString(ReadoutText(m_model, m_cursorX, forms::DecimalSeparator()));
     setToolTip(m_readout);
     update();
     emit readoutChanged(m_readout);
@@ -198,6 +216,11 @@ void PlotView::setCursorX(double x) {
 
 void PlotView::paintPlot(QPainter& painter, QSize size) const {
     painter.save();
+    if (m_renderer) {
+        m_renderer->paint(painter, size, {m_range, m_grid, m_cursorX});
+        painter.restore();
+        return;
+    }
     PainterCanvas canvas(painter);
     DrawXyPlot(canvas, m_model, {m_range, m_grid, m_cursorX}, size.width(), size.height(),
                forms::DecimalSeparator());
@@ -211,7 +234,7 @@ QImage PlotView::picture() const {
 
 QByteArray PlotView::svg() const {
     return PictureSvg([this](QPainter& painter, QSize size) { paintPlot(painter, size); }, size(),
-                      QString::fromStdString(m_model.title));
+                      m_renderer ? m_renderer->title() : QString::fromStdString(m_model.title));
 }
 
 void PlotView::setMenuEntries(QString menuName, std::function<std::vector<MenuEntry>()> entries) {
@@ -323,7 +346,9 @@ void PlotView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (const std::optional<CursorKey> key = CursorKeyOf(*event)) {
-        setCursorX(CursorAfterKey(view, m_cursorX, *key, BigCursorStep(*event)));
+        const bool big = BigCursorStep(*event);
+        setCursorX(m_renderer ? m_renderer->cursorAfterKey(view, m_cursorX, *key, big)
+                              : CursorAfterKey(view, m_cursorX, *key, big));
         return;
     }
     QWidget::keyPressEvent(event);

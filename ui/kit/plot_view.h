@@ -20,6 +20,30 @@ class QPainter;
 
 namespace kit {
 
+// A plot that keeps a style of its own (its captions, ticks and read-out) and takes the view's
+// zoom, grid, cursor and menu: the view keeps the range, the grid and the cursor, and asks the
+// renderer where the plot box lies, how the range maps onto it and how to draw it. The range is
+// in the renderer's own units, linear on both axes unless its frame says otherwise.
+class PlotRenderer {
+public:
+    virtual ~PlotRenderer() = default;
+    // The whole plot, where "Zoom iniziale" goes back to.
+    virtual XyRange initialRange() const = 0;
+    // The plot box and the axis mappings of range over width x height pixels.
+    virtual XyFrame frame(const XyRange& range, double width, double height) const = 0;
+    // Draws the plot with view's range, grid and cursor over size pixels.
+    virtual void paint(QPainter& painter, QSize size, const XyViewState& view) const = 0;
+    // The title of its SVG.
+    virtual QString title() const = 0;
+    // Where a cursor key moves the cursor; by default the view's own steps.
+    virtual double cursorAfterKey(const XyFrame& frame, double cursorX, CursorKey key,
+                                  bool bigStep) const {
+        return CursorAfterKey(frame, cursorX, key, bigStep);
+    }
+    // The view's read-out (and tooltip) at x; none by default, the window reads cursorMoved.
+    virtual QString readout(double /*x*/) const { return {}; }
+};
+
 // The XY plot of an analysis window (plot/xy_plot.h drawn with QPainter): linear, logarithmic
 // or dB axes, any number of curves, shaded bands and a legend, a grid that can be switched off,
 // and a cursor that reads every curve: the mouse, or Left and Right (Shift: ten times as far),
@@ -36,11 +60,14 @@ public:
     // Shows model over its whole range, with no cursor.
     void setModel(XyPlotModel model);
     const XyPlotModel& model() const { return m_model; }
+    // Shows the plot of renderer instead of a model, over its whole range, with no cursor;
+    // null goes back to the model.
+    void setRenderer(std::shared_ptr<const PlotRenderer> renderer);
 
     XyRange range() const { return m_range; }
     void setRange(const XyRange& range);
     void resetZoom(); // "Zoom iniziale"
-    bool zoomed() const { return !(m_range == InitialRange(m_model)); }
+    bool zoomed() const { return !(m_range == initialRange()); }
     // Zooms by factor (below 1 in) about the pixel at.
     void zoomAt(QPointF at, double factor);
 
@@ -85,9 +112,11 @@ protected:
 
 private:
     XyFrame frame() const;
+    XyRange initialRange() const;
     bool zoomByKey(int key);
 
     XyPlotModel m_model;
+    std::shared_ptr<const PlotRenderer> m_renderer;
     XyRange m_range;
     bool m_grid = true;
     double m_cursorX;

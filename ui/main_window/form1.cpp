@@ -39,7 +39,6 @@
 #include "plot/response_plot.h"
 #include "ui/analyses/cascade_window.h"
 #include "ui/analyses/time_window.h"
-#include "ui/analyses/tolerance_window.h"
 #include "ui/forms/context_menu_key.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"

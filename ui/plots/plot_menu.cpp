@@ -5,15 +5,11 @@
 
 #include <QAction>
 #include <QByteArray>
-#include <QClipboard>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
 
 #include "core/spice_netlist.h"
-#include "ui/analyses/time_window.h"
-#include "ui/analyses/tolerance_window.h"
 #include "ui/exports/plot_export.h"
 #include "ui/exports/plot_picture.h"
 #include "ui/forms/picture_box.h"
@@ -117,7 +113,8 @@ std::unique_ptr<QMenu> MakePlotMenu(const PlotMenuContext& context) {
 }
 
 void CopyImage(const PlotMenuContext& context) {
-    QGuiApplication::clipboard()->setImage(PlotPictureImage(*context.window));
+    PlotForm* window = context.window;
+    kit::CopyImage({window, {}, {}, [window] { return PlotPictureImage(*window); }, {}});
 }
 
 void SaveImage(const PlotMenuContext& context) {
