@@ -22,4 +22,19 @@ ShowMessage MessageBoxFunction(QWidget* parent) {
     };
 }
 
+bool AskQuestionBox(QWidget* parent, const std::string& text) {
+    QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
+                    QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(QStringLiteral("QuestionBox"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::function<bool(const std::string&)> QuestionBoxFunction(QWidget* parent) {
+    return [owner = QPointer<QWidget>(parent)](const std::string& text) {
+        return AskQuestionBox(owner.data(), text);
+    };
+}
+
 } // namespace forms

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "ui/analyses/noise_window.h"
+#include "ui/analyses/opamp_window.h"
 #include "ui/analyses/time_window.h"
 #include "ui/analyses/tolerance_window.h"
 
@@ -15,6 +17,10 @@ const AnalysisRow kAnalyses[] = {
      &CanAnalyseTolerance},
     {"TimeResponse", "Risposta al gradino e ritardo di gruppo\u2026", WayIn::Both, true,
      &OpenTimeResponseOfPlot, &PlotHasTimeResponse},
+    {"NoiseAnalysis", "Analisi del rumore\u2026", WayIn::Both, false, &OpenNoiseAnalysis,
+     &CanAnalyseNoise},
+    {"OpAmpWindow", "Amplificatore operazionale\u2026", WayIn::Verification, false,
+     &OpenOpAmpWindow, nullptr, false},
 };
 
 } // namespace

@@ -45,7 +45,9 @@
 #include "ui/forms/screen_place.h"
 #include "ui/forms/tooltips.h"
 #include "ui/forms/twips.h"
+#include "ui/kit/amplifier_choice.h"
 #include "ui/kit/analysis_table.h"
+#include "ui/main_window/compensated_offer.h"
 #include "ui/main_window/design_tooltips.h"
 #include "ui/plots/plot_windows.h"
 
@@ -301,6 +303,7 @@ Form1::Form1(AnalysisState& state, SweepCache& sweeps, PlotWindowSet* plotWindow
     , m_sweeps(sweeps)
     , m_plotWindows(plotWindows)
     , m_show(forms::MessageBoxFunction(this))
+    , m_ask(forms::QuestionBoxFunction(this))
     , m_openDialog(StandardOpenFileDialog())
     , m_saveDialog(StandardSaveFileDialog()) {
     setObjectName(QStringLiteral("Form1"));
@@ -332,6 +335,10 @@ Form1::~Form1() = default;
 
 void Form1::setMessageFunction(ShowMessage show) {
     m_show = std::move(show);
+}
+
+void Form1::setQuestionFunction(std::function<bool(const std::string&)> ask) {
+    m_ask = std::move(ask);
 }
 
 void Form1::setOpenFileDialog(OpenFileDialog dialog) {
@@ -385,6 +392,8 @@ void Form1::contextMenuEvent(QContextMenuEvent* event) {
     }
     if (inVerificationArea(event->pos()))
         makeVerificationMenu()->exec(event->globalPos());
+    else if (inDesignArea(event->pos()))
+        makeDesignMenu()->exec(event->globalPos());
     else
         makeProjectMenu()->exec(event->globalPos());
 }
@@ -777,7 +786,7 @@ std::unique_ptr<QMenu> Form1::makeVerificationMenu() {
 }
 
 QWidget* Form1::openAnalysis(const kit::AnalysisRow& row) {
-    if (!readVerificationInputs(row.checksFrequency))
+    if (row.checksFields && !readVerificationInputs(row.checksFrequency))
         return nullptr;
     // The verification's circuit and N over the sweep's six decades from 1 Hz.
     PlotRecord record;
@@ -793,12 +802,62 @@ QWidget* Form1::openAnalysis(const kit::AnalysisRow& row) {
                     opened = circuitFields(verificationFields())] {
         return form.isNull() || circuitFields(verificationFields()) != opened;
     };
-    return row.open(
-        {kit::WayIn::Verification, record, true, record, this, m_show, std::move(changed)});
+    return row.open({kit::WayIn::Verification, record, true, record, this, m_show,
+                     std::move(changed), kit::RunAmplifier().model});
 }
 
 void Form1::openToleranceAnalysis() {
     openAnalysis(*kit::FindAnalysis("ToleranceAnalysis"));
+}
+
+namespace {
+
+// The entries of the design area's menu, before the design file entries.
+struct DesignMenuEntry {
+    const char* name; // objectName of the action
+    const char* text; // UTF-8
+    bool (Form1::*run)();
+};
+const DesignMenuEntry kDesignMenuEntries[] = {
+    {"CompensatedDesign", "Progetta compensando l'amplificatore\u2026", &Form1::designForAmplifier},
+};
+
+} // namespace
+
+std::unique_ptr<QMenu> Form1::makeDesignMenu() {
+    // Without a parent, so that the menu belongs to its owner alone.
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(QStringLiteral("DesignMenu"));
+    for (const DesignMenuEntry& entry : kDesignMenuEntries) {
+        QAction* action = menu->addAction(QString::fromUtf8(entry.text));
+        action->setObjectName(QString::fromLatin1(entry.name));
+        connect(action, &QAction::triggered, this, [this, run = entry.run] { (this->*run)(); });
+    }
+    menu->addSeparator();
+    menu->addAction(m_openAction);
+    menu->addAction(m_saveAction);
+    menu->addAction(m_saveAsAction);
+    return menu;
+}
+
+bool Form1::designForAmplifier() {
+    const std::optional<CompensatedOffer> offer =
+        CompensatedOfferFor({m_text1->text().toStdString(), m_text2->text().toStdString(),
+                             m_text4->text().toStdString()},
+                            verificationFields(), forms::DecimalSeparator(), m_show);
+    if (!offer || !m_ask(offer->question))
+        return false;
+    // As "Inserisci i risultati trovati nel progetto" puts the results of "Calcola".
+    m_text6->setText(QString::fromStdString(offer->c1Text));
+    m_text13->setText(QString::fromStdString(offer->c2Text));
+    m_text7->setText(m_text4->text());
+    m_text8->setText(m_text4->text());
+    return true;
+}
+
+bool Form1::inDesignArea(QPoint pos) const {
+    const auto* shape = findChild<QWidget*>(QStringLiteral("Shape2"));
+    return shape && shape->geometry().contains(pos);
 }
 
 bool Form1::inVerificationArea(QPoint pos) const {

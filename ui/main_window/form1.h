@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -106,6 +107,22 @@ public:
     QWidget* openAnalysis(const kit::AnalysisRow& row);
     // Whether pos (in the window) lies in the verification area.
     bool inVerificationArea(QPoint pos) const;
+    // Whether pos (in the window) lies in the design area (the frame of "Progetto:").
+    bool inDesignArea(QPoint pos) const;
+
+    // The context menu of the design area, built afresh: its entries (a table in form1.cpp),
+    // then the design file entries.
+    std::unique_ptr<QMenu> makeDesignMenu();
+    // "Progetta compensando l'amplificatore…": z, ft and R checked as "Calcola" checks them, the
+    // verification fields as "Calcola modulo e fase di Vo/Vi" checks them (nothing is stored,
+    // nothing shown changes), then C1 and C2 that give the stage with that Avo and fc exactly
+    // ft and z, in a message that can be copied from, which offers to put them into the
+    // verification fields (C1, C2 in nF, R1 = R2 = R). Where no such pair exists a message
+    // says so. Returns whether the values were put into the fields.
+    bool designForAmplifier();
+    // Replaces the question of that offer (a modal message box with Sì and No, its text
+    // selectable), so that a test can read it and answer: true for Sì.
+    void setQuestionFunction(std::function<bool(const std::string&)> ask);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -140,6 +157,7 @@ private:
     SweepCache& m_sweeps;
     PlotWindowSet* m_plotWindows;
     ShowMessage m_show;
+    std::function<bool(const std::string&)> m_ask;
     OpenFileDialog m_openDialog;
     SaveFileDialog m_saveDialog;
     QString m_projectPath;
