@@ -946,8 +946,9 @@ private slots:
         QCOMPARE(Captured(fixture), QStringList());
     }
 
-    // The two context menus belong to their places: the verification menu to the
-    // verification area, the design-file menu to the rest of the background. A right click on
+    // The three context menus belong to their places: the verification menu to the
+    // verification area, the design menu to the design area, the design-file menu to the rest
+    // of the background. A right click on
     // a button, an option or a list opens neither; from the keyboard (the Menu key, Shift+F10)
     // the menu is the one of the area of the control that has the focus.
     void contextMenusBelongToTheirPlaces_data() {
@@ -956,7 +957,7 @@ private slots:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("menu"); // empty: none
         const QString none;
-        QTest::newRow("design frame") << "Shape2" << 0 << 0 << "ProjectMenu";
+        QTest::newRow("design frame") << "Shape2" << 0 << 0 << "DesignMenu";
         QTest::newRow("caption on the background") << "Label2" << 0 << 0 << "ProjectMenu";
         QTest::newRow("schematic") << "Image1" << 0 << 0 << "ProjectMenu";
         QTest::newRow("verification frame") << "Shape4" << 0 << 0 << "VerificationMenu";
@@ -969,7 +970,11 @@ private slots:
         QTest::newRow("Menu key on a verification button")
             << "Command6" << int(Qt::Key_Menu) << int(Qt::NoModifier) << "VerificationMenu";
         QTest::newRow("Shift+F10 in a design field")
-            << "Text1" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "ProjectMenu";
+            << "Text1" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "DesignMenu";
+        QTest::newRow("Menu key on the design's Calcola")
+            << "Command1" << int(Qt::Key_Menu) << int(Qt::NoModifier) << "DesignMenu";
+        QTest::newRow("Shift+F10 on a button outside both areas")
+            << "Command4" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "ProjectMenu";
         QTest::newRow("Shift+F10 in a verification field")
             << "Text6" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "VerificationMenu";
     }

@@ -126,9 +126,9 @@ void TestTimeWindow::opensFromTheVerificationArea() {
     Form1Fixture f;
     InsertExample(f);
     const std::unique_ptr<QMenu> menu = f.form->makeVerificationMenu();
-    // The last entry of the menu.
-    QCOMPARE(menu->actions().last(), Entry(*menu, "TimeResponse"));
-    QCOMPARE(menu->actions().last()->text(),
+    // The second entry of the menu, after the tolerance analysis.
+    QCOMPARE(menu->actions().at(1), Entry(*menu, "TimeResponse"));
+    QCOMPARE(menu->actions().at(1)->text(),
              QString::fromUtf8("Risposta al gradino e ritardo di gruppo…"));
     QPointer<TimeWindow> window = f.form->openTimeResponse();
     QVERIFY(window);

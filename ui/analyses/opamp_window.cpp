@@ -154,9 +154,7 @@ OpAmpWindow::OpAmpWindow(QWidget* parent)
     // The fields show the run's amplifier as it was applied last.
     UserOpAmp current;
     current.model = kit::RunAmplifier().model;
-    for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        m_fields[i]->setText(FieldText(kFieldRows[i].figure(current), kFieldRows[i].unit));
-    }
+    showFigures(current);
     updateStatus();
 }
 
@@ -339,10 +337,15 @@ void OpAmpWindow::choosePart(int index) {
     } else {
         return; // "nessuno" leaves the fields as they are
     }
-    for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        m_fields[i]->setText(FieldText(kFieldRows[i].figure(part), kFieldRows[i].unit));
-    }
+    showFigures(part);
     apply();
+}
+
+void OpAmpWindow::showFigures(const UserOpAmp& part) {
+    m_shown = part;
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        m_fields[i]->setText(FieldText(kFieldRows[i].figure(m_shown), kFieldRows[i].unit));
+    }
 }
 
 std::optional<UserOpAmp> OpAmpWindow::readFields() {
@@ -351,6 +354,12 @@ std::optional<UserOpAmp> OpAmpWindow::readFields() {
         const FieldRow& row = kFieldRows[i];
         const QString text = m_fields[i]->text().trimmed();
         if (text.isEmpty()) {
+            continue;
+        }
+        // A figure shown and left as it was keeps all its digits.
+        const std::optional<double> shown = row.figure(m_shown);
+        if (shown && text == FieldText(shown, row.unit)) {
+            row.figure(part) = shown;
             continue;
         }
         const std::optional<double> value = FieldNumber(text);
@@ -380,7 +389,7 @@ bool OpAmpWindow::apply() {
     kit::RunAmplifier().partName = index > 0 ? m_parts->itemText(index) : QString();
     if (m_writeVerification) {
         const auto text = [](const std::optional<double>& figure, double unit) {
-            return figure ? QString::fromStdString(ShortestNumber(*figure / unit)) : QString();
+            return figure ? QString::number(*figure / unit, 'g', 15) : QString();
         };
         m_writeVerification(text(part->Avo, 1), text(part->GainBandwidth, 1e6));
     }

@@ -75,6 +75,8 @@ private:
     QWidget* makeFields();
     void fillCatalogue(const QString& chosenName);
     void showPart(int index);
+    // Puts the figures of part into the fields.
+    void showFigures(const UserOpAmp& part);
     void updateButtons();
     void updateStatus();
     // The fields' figures, or nothing after a message.
@@ -85,6 +87,7 @@ private:
     int userIndexOf(int index) const;
 
     std::vector<UserOpAmp> m_userParts;
+    UserOpAmp m_shown; // the figures last put into the fields
     bool m_libraryReadable = true;
     ShowMessage m_show;
     TextQuestion m_ask;
