@@ -103,6 +103,7 @@ NoiseWindow::NoiseWindow(const PlotRecord& record, const OpAmpModel& model, QWid
     : QWidget(parent, Qt::Window)
     , m_record(record)
     , m_model(model)
+    , m_defaults(DefaultNoiseSettings(record.circuit))
     , m_show(forms::MessageBoxFunction(this))
     , m_saveDialog(StandardSaveFileDialog()) {
     setObjectName(QStringLiteral("NoiseWindow"));
@@ -168,7 +169,7 @@ QWidget* NoiseWindow::makeSettings() {
     auto* group = new QGroupBox(QStringLiteral("Banda e temperatura"), this);
     group->setObjectName(QStringLiteral("BandGroup"));
     auto* form = new QFormLayout(group);
-    const NoiseSettings defaults = DefaultNoiseSettings(m_record.circuit);
+    const NoiseSettings& defaults = m_defaults;
     const auto field = [this, group, form](const char* name, const QString& caption, double value) {
         auto* box = new QLineEdit(Shown(value), group);
         box->setObjectName(QString::fromLatin1(name));
@@ -253,18 +254,23 @@ std::optional<NoiseSettings> NoiseWindow::readSettings() {
         box->selectAll();
         return std::nullopt;
     };
+    // A field left at its default keeps all the default's digits.
+    const auto number = [this](const QLineEdit* box, double defaultValue) {
+        return box->text() == Shown(defaultValue) ? std::optional<double>(defaultValue)
+                                                  : FieldNumber(box->text());
+    };
     NoiseSettings settings;
-    const std::optional<double> from = FieldNumber(m_from->text());
+    const std::optional<double> from = number(m_from, m_defaults.FromHz);
     if (!from || *from < 0) {
         return refuse(m_from, "Il valore di \u00ABda [Hz]\u00BB non \u00E8 valido: scrivi una "
                               "frequenza in Hz, da 0 in su.");
     }
-    const std::optional<double> to = FieldNumber(m_to->text());
+    const std::optional<double> to = number(m_to, m_defaults.ToHz);
     if (!to || !(*to > *from)) {
         return refuse(m_to, "Il valore di \u00ABa [Hz]\u00BB non \u00E8 valido: scrivi una "
                             "frequenza in Hz maggiore di quella di \u00ABda [Hz]\u00BB.");
     }
-    const std::optional<double> temperature = FieldNumber(m_temperature->text());
+    const std::optional<double> temperature = number(m_temperature, m_defaults.TemperatureC);
     if (!temperature || !(*temperature > -kZeroCelsius)) {
         return refuse(m_temperature, "Il valore della temperatura non \u00E8 valido: scrivi "
                                      "una temperatura in \u00B0C sopra lo zero assoluto "

@@ -91,6 +91,7 @@ private:
 
     PlotRecord m_record;
     OpAmpModel m_model;
+    NoiseSettings m_defaults;
     std::optional<NoiseResult> m_result;
     std::vector<NoiseDensitySample> m_densities;
     ShowMessage m_show;
