@@ -155,7 +155,12 @@ void NoiseWindow::buildLayout() {
     m_table->setVerticalHeaderLabels(rows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->setMinimumWidth(460);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The whole table, without scroll bars: the left column takes its width.
+    m_table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     left->addWidget(m_table);
     m_inputReferred = new QLabel(this);
     m_inputReferred->setObjectName(QStringLiteral("InputReferred"));
@@ -356,7 +361,7 @@ void NoiseWindow::redrawPlot() {
     XyPlotModel model;
     model.title = "Densit\u00E0 di rumore all'uscita";
     model.xAxis = {"f", "Hz", AxisScale::Logarithmic};
-    model.yAxis = {"en,out", "V/\u221AHz", AxisScale::Logarithmic};
+    model.yAxis = {"Vn", "V/\u221AHz", AxisScale::Logarithmic};
     model.yFromZero = false;
     const std::span<const NoiseSourceRow> rows = NoiseSourceRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
