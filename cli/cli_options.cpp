@@ -128,6 +128,10 @@ QString Invocation::value(const char* name) const {
     return m_parser.value(QString::fromLatin1(name));
 }
 
+QStringList Invocation::values(const char* name) const {
+    return m_parser.values(QString::fromLatin1(name));
+}
+
 std::optional<Project> Invocation::fields() {
     Project project = StartFields();
     if (isSet("progetto")) {

@@ -60,6 +60,8 @@ public:
 
     bool isSet(const char* name) const;
     QString value(const char* name) const;
+    // Every value of an option that may be given more than once, in the order given.
+    QStringList values(const char* name) const;
 
     // The window's fields: those of --progetto (missing keys empty) or the window's start
     // texts, then every field option given. nullopt when the file was refused (the reason is

@@ -2,8 +2,10 @@
 // skfilter netlist: the circuit as "Esporta netlist SPICE…" writes it.
 #include <optional>
 
+#include "cli/amplifier_options.h"
 #include "cli/cli_options.h"
 #include "cli/subcommands.h"
+#include "core/opamp_netlist.h"
 #include "core/spice_netlist.h"
 #include "plot/plot_data.h"
 
@@ -23,8 +25,10 @@ int RunNetlist(int argc, char* argv[], WindowsLoader) {
             "Senza un campo di frequenze (n\u00E9 dalle opzioni n\u00E9 da --progetto) vale "
             "--decadi 6.\nI punti per decade sono quelli del grafico (N / K, da 10 a 1000). "
             "Senza --out\nla netlist va sullo standard output. C1, C2, R1, R2, Avo e fc devono "
-            "essere\nmaggiori di zero.\n"));
+            "essere\nmaggiori di zero.\n") +
+            AmplifierHelp());
     invocation.addOptions(kCircuitOptions);
+    invocation.addOptions(kAmplifierOptions);
     invocation.addOptions(kGridOptions);
     invocation.addOption(kOutOption);
     invocation.addOption(kProjectOption);
@@ -33,6 +37,9 @@ int RunNetlist(int argc, char* argv[], WindowsLoader) {
     std::optional<Project> fields = invocation.fields();
     if (!fields)
         return invocation.status();
+    const AmplifierReading amplifier = ReadAmplifier(invocation, *fields);
+    if (!amplifier.model)
+        return amplifier.status;
     if (fields->plot.kind == PlotChoice::Kind::None)
         fields->plot = {PlotChoice::Kind::Fixed, 6, 0, 0};
 
@@ -47,7 +54,7 @@ int RunNetlist(int argc, char* argv[], WindowsLoader) {
         return kRefused;
     }
     const std::string netlist =
-        SpiceNetlist(record->circuit, RangeStartHz(*record), RangeStopHz(*record),
+        SpiceNetlist(record->circuit, *amplifier.model, RangeStartHz(*record), RangeStopHz(*record),
                      NetlistPointsPerDecade(record->SampleCount, record->DecadeCount));
     return WriteResult(invocation, QByteArray::fromStdString(netlist));
 }

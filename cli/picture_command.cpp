@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include "cli/amplifier_options.h"
 #include "cli/cli_options.h"
 #include "cli/subcommands.h"
 #include "cli/windows_library.h"
@@ -26,6 +27,7 @@ int RunPicture(int argc, char* argv[], WindowsLoader loadWindows) {
                        "fc 3,\nN 1000). Il tipo dell'immagine \u00E8 quello del nome del file "
                        "(.png o .svg).\n"));
     invocation.addOptions(kCircuitOptions);
+    invocation.addOptions(kAmplifierOptions);
     invocation.addOptions(kGridOptions);
     invocation.addOption({"out", "FILE", "il file dell'immagine, .png o .svg"});
     invocation.addOption(kProjectOption);
@@ -37,9 +39,13 @@ int RunPicture(int argc, char* argv[], WindowsLoader loadWindows) {
     if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
         return invocation.usageError(
             QStringLiteral("il nome del file di --out deve finire in .png o .svg"));
-    const std::optional<Project> fields = invocation.fields();
+    std::optional<Project> fields = invocation.fields();
     if (!fields)
         return invocation.status();
+    const AmplifierReading amplifier = ReadAmplifier(invocation, *fields);
+    if (!amplifier.model)
+        return amplifier.status;
+    NoteTransferLeftOut(invocation, *amplifier.model);
 
     AnalysisState state;
     const std::optional<PlotRecord> record =

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "cli/amplifier_options.h"
 #include "cli/cli_options.h"
 #include "cli/subcommands.h"
 #include "core/frequency_sweep.h"
@@ -24,16 +25,21 @@ int RunResponse(int argc, char* argv[], WindowsLoader) {
                        "fc 3,\nN 1000). Senza --out il CSV va sullo standard output.\n"
                        "\nUscita: una riga di intestazione, poi per ogni campione la frequenza in "
                        "Hz,\n|Vo/Vi| e la fase in gradi, con il punto decimale e 17 cifre "
-                       "significative.\n"));
+                       "significative.\n") +
+            AmplifierHelp());
     invocation.addOptions(kCircuitOptions);
+    invocation.addOptions(kAmplifierOptions);
     invocation.addOptions(kGridOptions);
     invocation.addOption(kOutOption);
     invocation.addOption(kProjectOption);
     if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
         return *status;
-    const std::optional<Project> fields = invocation.fields();
+    std::optional<Project> fields = invocation.fields();
     if (!fields)
         return invocation.status();
+    const AmplifierReading amplifier = ReadAmplifier(invocation, *fields);
+    if (!amplifier.model)
+        return amplifier.status;
 
     AnalysisState state;
     const std::optional<PlotRecord> record =
@@ -44,7 +50,9 @@ int RunResponse(int argc, char* argv[], WindowsLoader) {
         invocation.message(QStringLiteral("con N minore di 1 il grafico non ha curve da scrivere"));
         return kRefused;
     }
-    const std::vector<PlotSample> samples = PlottedSamples(*record);
+    const std::vector<PlotSample> samples = ChangesTransfer(*amplifier.model)
+                                                ? RealPlottedSamples(*record, *amplifier.model)
+                                                : PlottedSamples(*record);
     const std::string csv = SamplesCsv(SamplesWithinRange(samples, *record));
     return WriteResult(invocation, QByteArray::fromStdString(csv));
 }

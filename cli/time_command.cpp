@@ -5,8 +5,11 @@
 #include <optional>
 #include <vector>
 
+#include "cli/amplifier_options.h"
 #include "cli/cli_options.h"
 #include "cli/subcommands.h"
+#include "core/limits_report.h"
+#include "core/opamp_limits.h"
 #include "core/time_report.h"
 #include "core/time_response.h"
 #include "core/transfer_function.h"
@@ -48,6 +51,57 @@ QString JsonKeys() {
     return keys + QLatin1Char('}');
 }
 
+// Whether the line asks for the amplifier's limits: a step height or an amplifier option.
+bool AsksForLimits(const Invocation& invocation) {
+    for (const OptionRow& row : kAmplifierOptions)
+        if (invocation.isSet(row.name))
+            return true;
+    return invocation.isSet("gradino");
+}
+
+// The step's height of --gradino (default 1 V); nullopt after the usage error.
+std::optional<double> StepHeight(const Invocation& invocation, int* status) {
+    if (!invocation.isSet("gradino"))
+        return kDefaultStepHeight;
+    bool ok = false;
+    const double height = invocation.value("gradino").toDouble(&ok);
+    if (!ok || !std::isfinite(height) || height == 0) {
+        *status = invocation.usageError(
+            QStringLiteral("--gradino vuole un'altezza in V diversa da zero"));
+        return std::nullopt;
+    }
+    return height;
+}
+
+QString LimitsHelp() {
+    return QStringLiteral(
+        "\nCon --gradino o con un'opzione dell'A.O.: i limiti dell'A.O. per un gradino di quella\n"
+        "altezza (di norma 1 V) e per una sinusoide della stessa ampiezza, una riga per limite\n"
+        "con \"entro i limiti\" o l'avviso del limite superato; in JSON la chiave \"limiti\":\n"
+        "{\"gradino\", \"pendenza_max\", \"uscita_max\", \"corrente_iniziale\", "
+        "\"entro_slew\",\n\"entro_escursione\", \"entro_corrente\", \"errore_dc\"} in V, "
+        "V/s, V, A, vero/falso (null\ndove il limite non \u00E8 dato) e V.\n");
+}
+
+// The figures, and with limits the amplifier's limits after them, as text or JSON.
+std::string TimeOutput(const Invocation& invocation, const Circuit& circuit,
+                       const TimeFigures& figures, const std::optional<OpAmpModel>& limitsOf,
+                       double height) {
+    const bool json = invocation.isSet("json");
+    std::string out = json ? TimeFiguresJson(figures) : TimeFiguresText(figures);
+    if (!limitsOf)
+        return out;
+    const StepLimits limits = StepLimitsOf(circuit, *limitsOf, height);
+    if (json) {
+        out.resize(out.size() - 2); // "}\n"
+        return out + ", \"limiti\": " + StepLimitsJson(limits) + "}\n";
+    }
+    const double amplitude = std::fabs(height);
+    return out + "\n" +
+           StepLimitsText(limits, *limitsOf, amplitude,
+                          LargestSineFrequencyHz(circuit, *limitsOf, amplitude));
+}
+
 } // namespace
 
 namespace {
@@ -69,8 +123,13 @@ int RunTime(int argc, char* argv[], WindowsLoader) {
             JsonKeys() +
             QStringLiteral(" in Hz, secondi, dB e\nper cento; null dove non ha valore.\n"
                            "--csv scrive la risposta al gradino, --csv-ritardo il ritardo di "
-                           "gruppo da 1 Hz a 1 MHz\nin N passi.\n"));
+                           "gruppo da 1 Hz a 1 MHz\nin N passi.\n") +
+            LimitsHelp() + AmplifierHelp());
     invocation.addOptions(kCircuitOptions);
+    invocation.addOptions(kAmplifierOptions);
+    invocation.addOption({"gradino", "V",
+                          "altezza del gradino in V per i limiti dell'A.O. (di "
+                          "norma 1)"});
     invocation.addOption({"n", "N", "numero di campioni N del ritardo di gruppo", "N"});
     invocation.addOption(kProjectOption);
     invocation.addOption(kJsonOption);
@@ -78,9 +137,16 @@ int RunTime(int argc, char* argv[], WindowsLoader) {
     invocation.addOption({"csv-ritardo", "FILE", "scrive il ritardo di gruppo in CSV"});
     if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
         return *status;
-    const std::optional<Project> fields = invocation.fields();
+    std::optional<Project> fields = invocation.fields();
     if (!fields)
         return invocation.status();
+    const AmplifierReading amplifier = ReadAmplifier(invocation, *fields);
+    if (!amplifier.model)
+        return amplifier.status;
+    int status = kDone;
+    const std::optional<double> height = StepHeight(invocation, &status);
+    if (!height)
+        return status;
 
     AnalysisState state;
     if (!ReadVerificationInputs(state, VerificationFieldsOf(*fields), false,
@@ -100,8 +166,10 @@ int RunTime(int argc, char* argv[], WindowsLoader) {
         if (!WriteCsv(invocation, "csv-ritardo", DelayCsv(DelaySamples(circuit, frequencies))))
             return kRefused;
     }
-    PrintOut(QByteArray::fromStdString(invocation.isSet("json") ? TimeFiguresJson(figures)
-                                                                : TimeFiguresText(figures)));
+    const std::optional<OpAmpModel> limitsOf =
+        AsksForLimits(invocation) ? amplifier.model : std::nullopt;
+    PrintOut(
+        QByteArray::fromStdString(TimeOutput(invocation, circuit, figures, limitsOf, *height)));
     return kDone;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "cli/amplifier_options.h"
 #include "cli/cli_options.h"
 #include "cli/long_run.h"
 #include "cli/subcommands.h"
@@ -229,15 +230,20 @@ int RunTolerance(int argc, char* argv[], WindowsLoader) {
                        "CIRCUITO sta per --c1 --c2 --r1\n--r2 --avo --fc."),
         QString::fromUtf8(kEpilogue));
     invocation.addOptions(kCircuitOptions);
+    invocation.addOptions(kAmplifierOptions);
     invocation.addOptions(kGridOptions);
     invocation.addOptions(SettingOptionRows());
     invocation.addOption(kJsonOption);
     invocation.addOption(kProjectOption);
     if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
         return *status;
-    const std::optional<Project> fields = invocation.fields();
+    std::optional<Project> fields = invocation.fields();
     if (!fields)
         return invocation.status();
+    const AmplifierReading amplifier = ReadAmplifier(invocation, *fields);
+    if (!amplifier.model)
+        return amplifier.status;
+    NoteTransferLeftOut(invocation, *amplifier.model);
     const std::variant<ToleranceSettings, int> settings = SettingsOf(invocation);
     if (const int* status = std::get_if<int>(&settings))
         return *status;

@@ -2,6 +2,7 @@
 // skfilter verifica: the results of "Calcola modulo e fase di Vo/Vi".
 #include <optional>
 
+#include "cli/amplifier_options.h"
 #include "cli/cli_options.h"
 #include "cli/subcommands.h"
 #include "core/sweep_cache.h"
@@ -25,24 +26,31 @@ int RunVerification(int argc, char* argv[], WindowsLoader) {
             "\nUscita: |Vo/Vi|, la fase in gradi e |Vo/Vi| max, come li mostra la finestra.\n"
             "Con --json: {\"modulo\": ..., \"fase\": gradi, \"modulo_max\": ..., \"testo\": "
             "{\"modulo\": ...,\n\"fase\": ..., \"modulo_max\": ...}}; un valore che la finestra "
-            "mostra come \"n.d.\"\n\u00E8 null.\n"));
+            "mostra come \"n.d.\"\n\u00E8 null.\n") +
+            AmplifierHelp());
     invocation.addOptions(kCircuitOptions);
+    invocation.addOptions(kAmplifierOptions);
     invocation.addOption({"f", "F", "frequenza f in Hz di modulo e fase", "f"});
     invocation.addOption({"n", "N", "numero di campioni N", "N"});
     invocation.addOption(kProjectOption);
     invocation.addOption(kJsonOption);
     if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
         return *status;
-    const std::optional<Project> fields = invocation.fields();
+    std::optional<Project> fields = invocation.fields();
     if (!fields)
         return invocation.status();
+    const AmplifierReading amplifier = ReadAmplifier(invocation, *fields);
+    if (!amplifier.model)
+        return amplifier.status;
 
     AnalysisState state;
     if (!ReadVerificationInputs(state, VerificationFieldsOf(*fields), true,
                                 invocation.messageFunction()))
         return kRefused;
     SweepCache sweeps;
-    const VerificationResult result = CalculateVerification(state, sweeps, ".");
+    const VerificationResult result = ChangesTransfer(*amplifier.model)
+                                          ? RealVerification(state, *amplifier.model)
+                                          : CalculateVerification(state, sweeps, ".");
 
     std::string out;
     if (invocation.isSet("json")) {

@@ -65,6 +65,21 @@ std::string Sweep(double startHz, double stopHz, int pointsPerDecade) {
 
 } // namespace
 
+std::string SpiceNetlist(const Circuit& circuit, const OpAmpModel& model, double startHz,
+                         double stopHz, int pointsPerDecade) {
+    if (!ChangesTransfer(model)) {
+        return SpiceNetlist(circuit, startHz, stopHz, pointsPerDecade);
+    }
+    std::string netlist = CircuitLines(circuit, model, false, 0);
+    netlist += ".ac " + Sweep(startHz, stopHz, pointsPerDecade);
+    netlist += ".print ac vm(out) vp(out)\n";
+    netlist += ".control\n"
+               "set units=degrees\n"
+               ".endc\n"
+               ".end\n";
+    return netlist;
+}
+
 std::string SpiceNetlistWritingData(const Circuit& circuit, const OpAmpModel& model, double startHz,
                                     double stopHz, int pointsPerDecade,
                                     const std::string& dataFile) {

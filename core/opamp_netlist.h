@@ -9,6 +9,11 @@
 // and where the model sets them, Ccm from the + input to ground (Ccm p 0) and ro between the
 // amplifier's buffer and the output (Eout drives node o, Rout o out, noiseless). With nothing of
 // the model set the netlist is SpiceNetlistWritingData's, byte for byte.
+// The netlist of SpiceNetlist (an AC sweep that ngspice -b prints) with the model's ro and Ccm;
+// where neither is set (ChangesTransfer false), SpiceNetlist's own netlist, byte for byte.
+std::string SpiceNetlist(const Circuit& circuit, const OpAmpModel& model, double startHz,
+                         double stopHz, int pointsPerDecade);
+
 std::string SpiceNetlistWritingData(const Circuit& circuit, const OpAmpModel& model, double startHz,
                                     double stopHz, int pointsPerDecade,
                                     const std::string& dataFile);

@@ -140,7 +140,84 @@ std::optional<PlotChoice> ParsePlotChoice(const QJsonValue& value, QString* reas
     return std::nullopt;
 }
 
+// The section "amplificatore" on its lines, indented as a section of the file.
+QByteArray AmplifierJson(const OpAmpParameters& amplifier) {
+    QByteArray json = "{\n";
+    if (!amplifier.partName.empty()) {
+        json += "    \"nome\": " + JsonString(QString::fromStdString(amplifier.partName)) + ",\n";
+    }
+    const auto rows = OpAmpParameterRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        json += "    " + JsonString(QString::fromLatin1(rows[i].key)) + ": " +
+                JsonString(QString::fromStdString(amplifier.*rows[i].text));
+        json += i + 1 < rows.size() ? ",\n" : "\n";
+    }
+    return json + "  }";
+}
+
+// The section "amplificatore": its texts (a missing key leaves its text empty), or nullopt
+// with the reason.
+std::optional<OpAmpParameters> ParseAmplifier(const QJsonValue& value, QString* reason) {
+    if (!value.isObject()) {
+        *reason = QStringLiteral("la chiave \u00ABamplificatore\u00BB deve essere un oggetto");
+        return std::nullopt;
+    }
+    const QJsonObject object = value.toObject();
+    OpAmpParameters amplifier;
+    const auto read = [&](const char* key, std::string& target) {
+        const QString name = QString::fromLatin1(key);
+        if (!object.contains(name)) {
+            return true;
+        }
+        if (!object.value(name).isString()) {
+            *reason =
+                QStringLiteral("il valore di \u00ABamplificatore.%1\u00BB deve essere un testo")
+                    .arg(name);
+            return false;
+        }
+        target = object.value(name).toString().toStdString();
+        return true;
+    };
+    if (!read("nome", amplifier.partName)) {
+        return std::nullopt;
+    }
+    for (const OpAmpParameterRow& row : OpAmpParameterRows()) {
+        if (!read(row.key, amplifier.*row.text)) {
+            return std::nullopt;
+        }
+    }
+    return amplifier;
+}
+
+// The texts of "campi" into project's fields (a missing key leaves its field empty); false
+// with the reason for a value of the wrong type.
+bool ParseFields(const QJsonValue& fields, Project& project, QString* reason) {
+    if (!fields.isObject()) {
+        *reason = QStringLiteral("la chiave \u00ABcampi\u00BB deve essere un oggetto");
+        return false;
+    }
+    const QJsonObject object = fields.toObject();
+    for (std::size_t i = 0; i < kProjectFields.size(); ++i) {
+        const QString key = QString::fromLatin1(kProjectFields[i].key);
+        if (!object.contains(key)) {
+            continue; // the field stays empty
+        }
+        const QJsonValue text = object.value(key);
+        if (!text.isString()) {
+            *reason =
+                QStringLiteral("il valore di \u00ABcampi.%1\u00BB deve essere un testo").arg(key);
+            return false;
+        }
+        project.fields[i] = text.toString();
+    }
+    return true;
+}
+
 } // namespace
+
+int ProjectVersionOf(const Project& project) {
+    return project.amplifier ? 2 : 1;
+}
 
 QString& Project::field(const char* key) {
     return fields[IndexOf(key)];
@@ -154,7 +231,7 @@ QByteArray ProjectJson(const Project& project) {
     QByteArray json;
     json += "{\n";
     json += "  \"formato\": " + JsonString(QString::fromLatin1(kProjectFormat)) + ",\n";
-    json += "  \"versione\": " + QByteArray::number(kProjectVersion) + ",\n";
+    json += "  \"versione\": " + QByteArray::number(ProjectVersionOf(project)) + ",\n";
     json += "  \"campi\": {\n";
     for (std::size_t i = 0; i < kProjectFields.size(); ++i) {
         json += "    " + JsonString(QString::fromLatin1(kProjectFields[i].key)) + ": " +
@@ -172,6 +249,9 @@ QByteArray ProjectJson(const Project& project) {
         break;
     case PlotChoice::Kind::None:
         break;
+    }
+    if (project.amplifier) {
+        json += ",\n  \"amplificatore\": " + AmplifierJson(*project.amplifier);
     }
     json += "\n}\n";
     return json;
@@ -225,26 +305,9 @@ std::optional<Project> ParseProject(const QByteArray& contents, QString* reason)
         }
     }
     Project project;
-    if (root.contains(QLatin1String("campi"))) {
-        const QJsonValue fields = root.value(QLatin1String("campi"));
-        if (!fields.isObject()) {
-            *reason = QStringLiteral("la chiave \u00ABcampi\u00BB deve essere un oggetto");
-            return std::nullopt;
-        }
-        const QJsonObject object = fields.toObject();
-        for (std::size_t i = 0; i < kProjectFields.size(); ++i) {
-            const QString key = QString::fromLatin1(kProjectFields[i].key);
-            if (!object.contains(key)) {
-                continue; // the field stays empty
-            }
-            const QJsonValue text = object.value(key);
-            if (!text.isString()) {
-                *reason = QStringLiteral("il valore di \u00ABcampi.%1\u00BB deve essere un testo")
-                              .arg(key);
-                return std::nullopt;
-            }
-            project.fields[i] = text.toString();
-        }
+    if (root.contains(QLatin1String("campi")) &&
+        !ParseFields(root.value(QLatin1String("campi")), project, reason)) {
+        return std::nullopt;
     }
     if (root.contains(QLatin1String("grafico"))) {
         const std::optional<PlotChoice> choice =
@@ -253,6 +316,12 @@ std::optional<Project> ParseProject(const QByteArray& contents, QString* reason)
             return std::nullopt;
         }
         project.plot = *choice;
+    }
+    if (root.contains(QLatin1String("amplificatore"))) {
+        project.amplifier = ParseAmplifier(root.value(QLatin1String("amplificatore")), reason);
+        if (!project.amplifier) {
+            return std::nullopt;
+        }
     }
     return project;
 }

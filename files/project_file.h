@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "core/opamp_settings.h"
+
 // The design file (.skf): the texts of the main window's eleven fields and its plot choice,
 // as JSON in UTF-8. Qt Core only, so that the command line reads and writes it without a
 // display.
@@ -16,15 +18,21 @@
 //     "formato": "skfilter-progetto",
 //     "versione": 1,
 //     "campi": {"zeta": "0.707106781", "ft": "1000", "R": "10", "C1": "225.08E-01", ...},
-//     "grafico": {"decadi": 3}          or  {"da": 0, "a": 3}
+//     "grafico": {"decadi": 3}          or  {"da": 0, "a": 3},
+//     "amplificatore": {"nome": "TL072", "ro": "75", "ccm": "", ...}
 //   }
+//
+// The section "amplificatore" holds the amplifier's figures as typed (OpAmpParameterRows'
+// keys, every one written, "nome" only where a part was chosen); a file with it is of version
+// 2, one without is of version 1, byte for byte as before the section existed.
 //
 // Reading: a missing field key leaves its field empty and grafico is optional; unknown keys
 // are ignored; a file that is not JSON, not of this format, of a versione above
 // kProjectVersion, with a value of the wrong type, or larger than kMaxProjectFileBytes is
 // refused with the reason.
 
-inline constexpr int kProjectVersion = 1;
+// The newest version this program reads.
+inline constexpr int kProjectVersion = 2;
 inline constexpr char kProjectFormat[] = "skfilter-progetto";
 // A design file is a few hundred bytes; anything beyond a mebibyte is not one.
 inline constexpr qint64 kMaxProjectFileBytes = 1024 * 1024;
@@ -74,12 +82,17 @@ struct PlotChoice {
 struct Project {
     std::array<QString, kProjectFields.size()> fields; // in the order of kProjectFields
     PlotChoice plot;
+    std::optional<OpAmpParameters> amplifier; // the section "amplificatore", where there is one
     friend bool operator==(const Project&, const Project&) = default;
 
     // The text of the field with this key of "campi" ("zeta", "C1"...).
     QString& field(const char* key);
     const QString& field(const char* key) const;
 };
+
+// The version a file of the project is written with: 1, or 2 where it holds a section that
+// only version 2 knows.
+int ProjectVersionOf(const Project& project);
 
 // The file's contents: the format above, keys in this order, two blanks of indentation, ended
 // by a newline.

@@ -255,8 +255,8 @@ private slots:
             << Replaced(ExampleFile(), "\"formato\": \"skfilter-progetto\",", "")
             << "non \u00E8 un progetto di skfilter";
         QTest::newRow("newer version")
-            << Replaced(ExampleFile(), "\"versione\": 1", "\"versione\": 2")
-            << "\u00E8 un progetto della versione 2 del formato, pi\u00F9 recente della 1";
+            << Replaced(ExampleFile(), "\"versione\": 1", "\"versione\": 3")
+            << "\u00E8 un progetto della versione 3 del formato, pi\u00F9 recente della 2";
         QTest::newRow("version as a text")
             << Replaced(ExampleFile(), "\"versione\": 1", "\"versione\": \"1\"")
             << "la chiave \u00ABversione\u00BB deve essere un numero intero";

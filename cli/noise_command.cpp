@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+// skfilter rumore: the noise the stage adds at its output, by source, over a band.
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "cli/amplifier_options.h"
+#include "cli/cli_options.h"
+#include "cli/subcommands.h"
+#include "core/noise.h"
+#include "core/noise_report.h"
+#include "core/opamp_settings.h"
+#include "core/window_commands.h"
+#include "files/whole_file.h"
+
+namespace cli {
+
+namespace {
+
+// Writes contents to the file of the option, or says why it could not; true when written.
+bool WriteFileOf(const Invocation& invocation, const char* option, const QByteArray& contents) {
+    const QString path = invocation.value(option);
+    const QString reason = WriteWholeFile(path, contents);
+    if (!reason.isEmpty()) {
+        invocation.message(WriteFailureMessage(path, reason));
+        return false;
+    }
+    return true;
+}
+
+// The frequencies of every --densita-a, in the order given; nullopt after the usage error.
+std::optional<std::vector<double>> DensityFrequencies(const Invocation& invocation,
+                                                      const QStringList& texts, int* status) {
+    std::vector<double> frequencies;
+    for (const QString& text : texts) {
+        bool ok = false;
+        const double f = text.toDouble(&ok);
+        if (!ok || !(f > 0) || !std::isfinite(f)) {
+            *status = invocation.usageError(
+                QStringLiteral("--densita-a vuole una frequenza in Hz maggiore di 0: %1")
+                    .arg(text));
+            return std::nullopt;
+        }
+        frequencies.push_back(f);
+    }
+    return frequencies;
+}
+
+QString NoiseEpilogue() {
+    return QStringLiteral(
+               "I campi sono controllati come li controlla \"Calcola modulo e fase di Vo/Vi\".\n"
+               "La banda va di norma da 1 Hz a 10 volte la ft reale del circuito; --da-hz 0 "
+               "integra da 0 Hz.\nSopra la banda del filtro il rumore proprio dell'A.O. non "
+               "\u00E8 filtrato: la banda conta.\n"
+               "\nUscita: la temperatura, la banda, il rumore rms all'uscita di R1, R2, en, in e "
+               "il totale\n(con la quota della potenza di ciascuno), il rumore riferito "
+               "all'ingresso e, per ogni\n--densita-a, le densit\u00E0 all'uscita.\n"
+               "Con --json: {\"temperatura\", \"da\", \"a\", \"rms\": {\"R1\", \"R2\", \"en\", "
+               "\"in\", \"totale\"},\n\"rms_ingresso\", \"densita\": [{\"f\", \"R1\", \"R2\", "
+               "\"en\", \"in\", \"totale\"}, ...]} in V, V/\u221AHz,\nHz e \u00B0C.\n"
+               "--csv scrive le densit\u00E0 alle frequenze di --densita-a.\n\n") +
+           AmplifierHelp();
+}
+
+int RunNoise(int argc, char* argv[], WindowsLoader) {
+    Invocation invocation(
+        QStringLiteral("rumore"),
+        QStringLiteral("CIRCUITO [--da-hz F --a-hz F] [--temperatura C] [--densita-a HZ]...\n"
+                       "                      [--progetto FILE.skf] [--json] [--csv FILE]"),
+        QStringLiteral("Il rumore del circuito all'uscita: il rumore termico di R1 e R2 e il "
+                       "rumore di tensione\nen e di corrente in dell'A.O., integrati sulla "
+                       "banda. CIRCUITO sta per --c1 --c2\n--r1 --r2 --avo --fc e le grandezze "
+                       "dell'A.O."),
+        NoiseEpilogue());
+    invocation.addOptions(kCircuitOptions);
+    invocation.addOptions(kAmplifierOptions);
+    invocation.addOptions({
+        {"da-hz", "F", "inizio della banda in Hz (di norma 1)"},
+        {"a-hz", "F", "fine della banda in Hz (di norma 10 ft)"},
+        {"temperatura", "C", "temperatura in \u00B0C (di norma 25)"},
+        {"densita-a", "HZ",
+         "scrive le densit\u00E0 a questa frequenza in Hz (anche pi\u00F9 volte)"},
+        {"csv", "FILE", "scrive le densit\u00E0 di --densita-a in CSV"},
+    });
+    invocation.addOption(kProjectOption);
+    invocation.addOption(kJsonOption);
+    if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
+        return *status;
+    std::optional<Project> fields = invocation.fields();
+    if (!fields)
+        return invocation.status();
+    const AmplifierReading amplifier = ReadAmplifier(invocation, *fields);
+    if (!amplifier.model)
+        return amplifier.status;
+    int status = kDone;
+    const std::optional<std::vector<double>> frequencies =
+        DensityFrequencies(invocation, invocation.values("densita-a"), &status);
+    if (!frequencies)
+        return status;
+
+    AnalysisState state;
+    if (!ReadVerificationInputs(state, VerificationFieldsOf(*fields), false,
+                                invocation.messageFunction()))
+        return kRefused;
+    const Circuit circuit = CircuitOf(state);
+    NoiseSettingTexts texts = DefaultNoiseTexts(circuit);
+    texts.fromHz.clear();
+    texts.toHz.clear();
+    if (invocation.isSet("temperatura"))
+        texts.temperatureC = invocation.value("temperatura").toStdString();
+    if (invocation.isSet("da-hz"))
+        texts.fromHz = invocation.value("da-hz").toStdString();
+    if (invocation.isSet("a-hz"))
+        texts.toHz = invocation.value("a-hz").toStdString();
+    const auto settings = ReadNoiseSettings(texts, circuit);
+    if (const auto* refusal = std::get_if<NoiseRefusal>(&settings)) {
+        invocation.message(NoiseRefusalMessage(*refusal));
+        return kRefused;
+    }
+    const NoiseSettings& band = std::get<NoiseSettings>(settings);
+    const NoiseResult result = AnalyseNoise(circuit, *amplifier.model, band);
+    const std::vector<NoiseDensitySample> densities =
+        NoiseDensities(circuit, *amplifier.model, *frequencies, band.TemperatureC);
+    if (invocation.isSet("csv") &&
+        !WriteFileOf(invocation, "csv", QByteArray::fromStdString(NoiseDensityCsv(densities))))
+        return kRefused;
+    PrintOut(QByteArray::fromStdString(invocation.isSet("json") ? NoiseJson(result, densities)
+                                                                : NoiseText(result, densities)));
+    return kDone;
+}
+
+} // namespace
+
+const Registration kRegistration({80, "rumore",
+                                  "scrive il rumore all'uscita per sorgente e in totale",
+                                  &RunNoise});
+
+} // namespace cli
