@@ -11,27 +11,9 @@
 
 #include <cmath>
 
-namespace {
+#include "core/opamp_settings.h"
 
-// The optional figures of the model and their keys, in the order the file writes them.
-struct ModelKey {
-    const char* key;
-    std::optional<double> OpAmpModel::*field;
-};
-const ModelKey kModelKeys[] = {
-    {"slew", &OpAmpModel::SlewRate},
-    {"en", &OpAmpModel::VoltageNoise},
-    {"in", &OpAmpModel::CurrentNoise},
-    {"ro", &OpAmpModel::OutputResistance},
-    {"ccm", &OpAmpModel::InputCapacitance},
-    {"vos", &OpAmpModel::OffsetVoltage},
-    {"ib", &OpAmpModel::BiasCurrent},
-    {"en_fc", &OpAmpModel::VoltageNoiseCorner},
-    {"in_fc", &OpAmpModel::CurrentNoiseCorner},
-    {"escursione", &OpAmpModel::SwingFromRail},
-    {"alimentazione", &OpAmpModel::Supply},
-    {"isc", &OpAmpModel::OutputCurrent},
-};
+namespace {
 
 std::optional<double> FigureOf(const QJsonObject& object, const char* key) {
     const QJsonValue value = object.value(QLatin1String(key));
@@ -96,8 +78,8 @@ OpAmpLibrary ParseOpAmpLibrary(const QByteArray& bytes, const QString& path) {
         part.name = name;
         part.Avo = FigureOf(object, "avo");
         part.GainBandwidth = FigureOf(object, "fc");
-        for (const ModelKey& key : kModelKeys) {
-            part.model.*key.field = FigureOf(object, key.key);
+        for (const OpAmpParameterRow& row : OpAmpParameterRows()) {
+            part.model.*row.figure = FigureOf(object, row.key);
         }
         library.parts.push_back(part);
     }
@@ -122,8 +104,8 @@ QByteArray OpAmpLibraryJson(const std::vector<UserOpAmp>& parts) {
         object.insert(QStringLiteral("nome"), part.name);
         object.insert(QStringLiteral("avo"), JsonOf(part.Avo));
         object.insert(QStringLiteral("fc"), JsonOf(part.GainBandwidth));
-        for (const ModelKey& key : kModelKeys) {
-            object.insert(QLatin1String(key.key), JsonOf(part.model.*key.field));
+        for (const OpAmpParameterRow& row : OpAmpParameterRows()) {
+            object.insert(QLatin1String(row.key), JsonOf(part.model.*row.figure));
         }
         array.append(object);
     }

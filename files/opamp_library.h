@@ -10,8 +10,8 @@
 #include "core/opamp_model.h"
 
 // The user's own amplifiers: a JSON array of objects in SI units, one per part,
-//   {"nome", "avo", "fc", "slew", "en", "in", "ro", "ccm", "vos", "ib",
-//    "en_fc", "in_fc", "escursione", "alimentazione", "isc"}
+//   {"nome", "avo", "fc", then the keys of OpAmpParameterRows: "ro", "ccm", "slew", "swing",
+//    "alimentazione", "isc", "en", "angolo-en", "in", "angolo-in", "vos", "ib"}
 // (fc and the 1/f corners in Hz, the swing from each rail and the supply in V, isc in A), null
 // or missing where a figure is unknown; unknown keys are ignored. Qt Core only.
 struct UserOpAmp {

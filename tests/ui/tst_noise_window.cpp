@@ -228,19 +228,22 @@ private slots:
         QTest::addColumn<QString>("named");
         QTest::newRow("from not a number") << "FromHz"
                                            << "uno"
-                                           << "\u00ABda [Hz]\u00BB";
+                                           << "Inizio della banda";
         QTest::newRow("negative from") << "FromHz"
                                        << "-1"
-                                       << "\u00ABda [Hz]\u00BB";
-        QTest::newRow("to below from") << "ToHz"
-                                       << "0,5"
-                                       << "\u00ABa [Hz]\u00BB";
-        QTest::newRow("to empty") << "ToHz"
-                                  << ""
-                                  << "\u00ABa [Hz]\u00BB";
+                                       << "Inizio della banda";
+        QTest::newRow("comma decimals") << "ToHz"
+                                        << "0,5"
+                                        << "Fine della banda";
+        QTest::newRow("to equal to from") << "ToHz"
+                                          << "1"
+                                          << "Fine della banda";
         QTest::newRow("below absolute zero") << "Temperature"
                                              << "-300"
-                                             << "temperatura";
+                                             << "Temperatura";
+        QTest::newRow("temperature empty") << "Temperature"
+                                           << ""
+                                           << "Temperatura";
     }
     void refusedFieldRunsNothing() {
         QFETCH(QString, field);
@@ -257,12 +260,12 @@ private slots:
         QCOMPARE(f.window->result()->Rms.Total, before.Rms.Total);
     }
 
-    // A band of the user's: read with either decimal separator, the rms over it alone, and a
-    // higher temperature gives the resistors more noise.
+    // A band of the user's: the rms over it alone, and a higher temperature gives the resistors
+    // more noise; an empty end of the band is the default's.
     void bandAndTemperatureOfTheFields() {
         WindowFixture f;
         f.control<QLineEdit>("FromHz")->setText("0");
-        f.control<QLineEdit>("ToHz")->setText("2,5e4");
+        f.control<QLineEdit>("ToHz")->setText("2.5e4");
         f.control<QLineEdit>("Temperature")->setText("85");
         QVERIFY(f.run());
         const NoiseSettings settings{85, 0, 2.5e4};
@@ -270,6 +273,9 @@ private slots:
         QCOMPARE(f.window->result()->Rms.R1, expected.Rms.R1);
         QCOMPARE(f.window->result()->Rms.Total, expected.Rms.Total);
         QVERIFY(expected.Rms.R1 > AnalyseNoise(kExample, NoisyAmplifier(), {25, 0, 2.5e4}).Rms.R1);
+        f.control<QLineEdit>("FromHz")->setText("");
+        QVERIFY(f.run());
+        QCOMPARE(f.window->result()->Settings.FromHz, DefaultNoiseSettings(kExample).FromHz);
         QCOMPARE(f.messages, QStringList());
     }
 

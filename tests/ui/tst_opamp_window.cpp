@@ -177,7 +177,7 @@ private slots:
         {
             WindowFixture f;
             f.field("Avo")->setText("100000");
-            f.field("Fc")->setText("2,5");
+            f.field("Fc")->setText("2.5");
             f.field("En")->setText("4");
             f.nextName = "Mio";
             f.window->addPart();
@@ -264,19 +264,31 @@ private slots:
         QTest::addColumn<QString>("named"); // empty: accepted
         QTest::newRow("ro not a number") << "Ro"
                                          << "12x"
-                                         << "ro [\u03A9]";
+                                         << "Resistenza d'uscita ro";
         QTest::newRow("slew rate of 0") << "Slew"
                                         << "0"
                                         << "Slew rate";
         QTest::newRow("negative noise") << "En"
                                         << "-3"
-                                        << "en [nV/";
+                                        << "Rumore di tensione en";
+        QTest::newRow("comma decimals") << "Ccm"
+                                        << "1,5"
+                                        << "Capacit\u00E0 d'ingresso Ccm";
+        QTest::newRow("swing beyond the supply") << "Swing"
+                                                 << "20"
+                                                 << "alimentazione";
+        QTest::newRow("Avo of 0") << "Avo"
+                                  << "0"
+                                  << "Guadagno Avo";
+        QTest::newRow("fc not a number") << "Fc"
+                                         << "tre"
+                                         << "fc non valida";
         QTest::newRow("negative offset") << "Vos"
                                          << "-0.5"
                                          << "";
-        QTest::newRow("comma decimals") << "Ccm"
-                                        << "1,5"
-                                        << "";
+        QTest::newRow("swing below the supply") << "Swing"
+                                                << "1.5"
+                                                << "";
     }
     void refusedFieldAppliesNothing() {
         QFETCH(QString, field);
@@ -284,13 +296,13 @@ private slots:
         QFETCH(QString, named);
         WindowFixture f;
         f.field("Isc")->setText("25");
+        f.field("Supply")->setText("15");
         f.field(field.toLatin1().constData())->setText(text);
         QCOMPARE(f.window->apply(), named.isEmpty());
         if (named.isEmpty()) {
             QCOMPARE(f.messages, QStringList());
             QCOMPARE(*kit::RunAmplifier().model.OutputCurrent, 25e-3);
-            QVERIFY(kit::RunAmplifier().model.OffsetVoltage ||
-                    kit::RunAmplifier().model.InputCapacitance);
+            QCOMPARE(*kit::RunAmplifier().model.Supply, 15.0);
         } else {
             QCOMPARE(f.messages.size(), 1);
             QVERIFY2(f.messages[0].contains(named), qPrintable(f.messages[0]));

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -18,9 +17,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
 #include "core/circuit_figures.h"
 #include "core/figure_text.h"
+#include "core/opamp_settings.h"
 #include "plot/xy_plot.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
@@ -56,14 +57,6 @@ QString Shown(double value, int digits = 6) {
 
 QString Quantity(double value, int digits, const char* unit) {
     return QString::fromStdString(FormatQuantity(value, digits, forms::DecimalSeparator(), unit));
-}
-
-// A field's text as a number: a point or a comma for the decimals, an exponent allowed.
-std::optional<double> FieldNumber(QString text) {
-    text = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 // The frequencies of the density plot: the plot's range, widened to the band.
@@ -103,7 +96,6 @@ NoiseWindow::NoiseWindow(const PlotRecord& record, const OpAmpModel& model, QWid
     : QWidget(parent, Qt::Window)
     , m_record(record)
     , m_model(model)
-    , m_defaults(DefaultNoiseSettings(record.circuit))
     , m_show(forms::MessageBoxFunction(this))
     , m_saveDialog(StandardSaveFileDialog()) {
     setObjectName(QStringLiteral("NoiseWindow"));
@@ -174,9 +166,11 @@ QWidget* NoiseWindow::makeSettings() {
     auto* group = new QGroupBox(QStringLiteral("Banda e temperatura"), this);
     group->setObjectName(QStringLiteral("BandGroup"));
     auto* form = new QFormLayout(group);
-    const NoiseSettings& defaults = m_defaults;
-    const auto field = [this, group, form](const char* name, const QString& caption, double value) {
-        auto* box = new QLineEdit(Shown(value), group);
+    // The defaults in full, so that they read back as they are.
+    const NoiseSettingTexts defaults = DefaultNoiseTexts(m_record.circuit);
+    const auto field = [group, form](const char* name, const QString& caption,
+                                     const std::string& text) {
+        auto* box = new QLineEdit(QString::fromStdString(text), group);
         box->setObjectName(QString::fromLatin1(name));
         auto* label = new QLabel(caption, group);
         label->setObjectName(QStringLiteral("Caption") + box->objectName());
@@ -184,10 +178,10 @@ QWidget* NoiseWindow::makeSettings() {
         form->addRow(label, box);
         return box;
     };
-    m_from = field("FromHz", QStringLiteral("&da [Hz]"), defaults.FromHz);
-    m_to = field("ToHz", QStringLiteral("&a [Hz]"), defaults.ToHz);
+    m_from = field("FromHz", QStringLiteral("&da [Hz]"), defaults.fromHz);
+    m_to = field("ToHz", QStringLiteral("&a [Hz]"), defaults.toHz);
     m_temperature =
-        field("Temperature", QStringLiteral("&Temperatura [\u00B0C]"), defaults.TemperatureC);
+        field("Temperature", QStringLiteral("&Temperatura [\u00B0C]"), defaults.temperatureC);
     auto* commands = new QHBoxLayout;
     m_calculate = new QPushButton(QStringLiteral("&Calcola"), group);
     m_calculate->setObjectName(QStringLiteral("Calculate"));
@@ -253,38 +247,20 @@ void NoiseWindow::setSaveFileDialog(SaveFileDialog dialog) {
 }
 
 std::optional<NoiseSettings> NoiseWindow::readSettings() {
-    const auto refuse = [this](QLineEdit* box, const char* message) {
-        m_show(message);
+    const std::variant<NoiseSettings, NoiseRefusal> read =
+        ReadNoiseSettings({m_temperature->text().toStdString(), m_from->text().toStdString(),
+                           m_to->text().toStdString()},
+                          m_record.circuit);
+    if (const auto* refusal = std::get_if<NoiseRefusal>(&read)) {
+        m_show(NoiseRefusalMessage(*refusal));
+        QLineEdit* box = refusal->field == NoiseSettingField::Temperature ? m_temperature
+                         : refusal->field == NoiseSettingField::From      ? m_from
+                                                                          : m_to;
         box->setFocus();
         box->selectAll();
         return std::nullopt;
-    };
-    // A field left at its default keeps all the default's digits.
-    const auto number = [this](const QLineEdit* box, double defaultValue) {
-        return box->text() == Shown(defaultValue) ? std::optional<double>(defaultValue)
-                                                  : FieldNumber(box->text());
-    };
-    NoiseSettings settings;
-    const std::optional<double> from = number(m_from, m_defaults.FromHz);
-    if (!from || *from < 0) {
-        return refuse(m_from, "Il valore di \u00ABda [Hz]\u00BB non \u00E8 valido: scrivi una "
-                              "frequenza in Hz, da 0 in su.");
     }
-    const std::optional<double> to = number(m_to, m_defaults.ToHz);
-    if (!to || !(*to > *from)) {
-        return refuse(m_to, "Il valore di \u00ABa [Hz]\u00BB non \u00E8 valido: scrivi una "
-                            "frequenza in Hz maggiore di quella di \u00ABda [Hz]\u00BB.");
-    }
-    const std::optional<double> temperature = number(m_temperature, m_defaults.TemperatureC);
-    if (!temperature || !(*temperature > -kZeroCelsius)) {
-        return refuse(m_temperature, "Il valore della temperatura non \u00E8 valido: scrivi "
-                                     "una temperatura in \u00B0C sopra lo zero assoluto "
-                                     "(-273,15 \u00B0C).");
-    }
-    settings.FromHz = *from;
-    settings.ToHz = *to;
-    settings.TemperatureC = *temperature;
-    return settings;
+    return std::get<NoiseSettings>(read);
 }
 
 bool NoiseWindow::calculate() {

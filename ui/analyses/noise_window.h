@@ -91,7 +91,6 @@ private:
 
     PlotRecord m_record;
     OpAmpModel m_model;
-    NoiseSettings m_defaults;
     std::optional<NoiseResult> m_result;
     std::vector<NoiseDensitySample> m_densities;
     ShowMessage m_show;

@@ -11,14 +11,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
 #include "core/opamp_catalogue.h"
+#include "core/opamp_settings.h"
 #include "files/whole_file.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
@@ -32,62 +35,41 @@ namespace {
 
 const QColor kWindowGrey(224, 224, 224);
 
-// One field: its objectName, its caption with the unit, the SI value of one unit shown, whether
-// a value may be negative or 0, and where the figure lives in a part.
-struct FieldRow {
+// The objectNames of the model's fields, after Avo and fc (the rows of OpAmpParameterRows give
+// their captions, units and order).
+struct FieldName {
+    std::optional<double> OpAmpModel::*figure;
     const char* name;
-    const char* caption;
-    double unit;
-    bool signedValue;
-    std::optional<double>& (*figure)(UserOpAmp&);
+};
+const FieldName kFieldNames[] = {
+    {&OpAmpModel::OutputResistance, "Ro"}, {&OpAmpModel::InputCapacitance, "Ccm"},
+    {&OpAmpModel::SlewRate, "Slew"},       {&OpAmpModel::SwingFromRail, "Swing"},
+    {&OpAmpModel::Supply, "Supply"},       {&OpAmpModel::OutputCurrent, "Isc"},
+    {&OpAmpModel::VoltageNoise, "En"},     {&OpAmpModel::VoltageNoiseCorner, "EnCorner"},
+    {&OpAmpModel::CurrentNoise, "In"},     {&OpAmpModel::CurrentNoiseCorner, "InCorner"},
+    {&OpAmpModel::OffsetVoltage, "Vos"},   {&OpAmpModel::BiasCurrent, "Ib"},
 };
 
-template <std::optional<double> OpAmpModel::*field>
-std::optional<double>& ModelFigure(UserOpAmp& part) {
-    return part.model.*field;
-}
-std::optional<double>& AvoFigure(UserOpAmp& part) {
-    return part.Avo;
-}
-std::optional<double>& FcFigure(UserOpAmp& part) {
-    return part.GainBandwidth;
-}
-
-const FieldRow kFieldRows[] = {
-    {"Avo", "Avo", 1, false, &AvoFigure},
-    {"Fc", "fc [MHz]", 1e6, false, &FcFigure},
-    {"Ro", "ro [\u03A9]", 1, false, &ModelFigure<&OpAmpModel::OutputResistance>},
-    {"Ccm", "Ccm [pF]", 1e-12, false, &ModelFigure<&OpAmpModel::InputCapacitance>},
-    {"Slew", "Slew rate [V/\u00B5s]", 1e6, false, &ModelFigure<&OpAmpModel::SlewRate>},
-    {"Swing", "Escursione, distanza da ogni alimentazione [V]", 1, false,
-     &ModelFigure<&OpAmpModel::SwingFromRail>},
-    {"Supply", "Alimentazione [\u00B1V]", 1, false, &ModelFigure<&OpAmpModel::Supply>},
-    {"Isc", "Corrente di cortocircuito Isc [mA]", 1e-3, false,
-     &ModelFigure<&OpAmpModel::OutputCurrent>},
-    {"En", "en [nV/\u221AHz]", 1e-9, false, &ModelFigure<&OpAmpModel::VoltageNoise>},
-    {"EnCorner", "Angolo 1/f di en [Hz]", 1, false, &ModelFigure<&OpAmpModel::VoltageNoiseCorner>},
-    {"In", "in [pA/\u221AHz]", 1e-12, false, &ModelFigure<&OpAmpModel::CurrentNoise>},
-    {"InCorner", "Angolo 1/f di in [Hz]", 1, false, &ModelFigure<&OpAmpModel::CurrentNoiseCorner>},
-    {"Vos", "Vos [mV]", 1e-3, true, &ModelFigure<&OpAmpModel::OffsetVoltage>},
-    {"Ib", "Ib [nA]", 1e-9, true, &ModelFigure<&OpAmpModel::BiasCurrent>},
-};
-
-// A figure as a field shows it: in the field's unit, up to 6 significant digits, with the
-// locale's decimal separator.
-QString FieldText(const std::optional<double>& figure, double unit) {
-    if (!figure) {
-        return {};
+QString FieldNameOf(const OpAmpParameterRow& row) {
+    for (const FieldName& field : kFieldNames) {
+        if (field.figure == row.figure) {
+            return QString::fromLatin1(field.name);
+        }
     }
-    QString text = QString::number(*figure / unit, 'g', 6);
-    return text.replace(QLatin1Char('.'), QString::fromStdString(forms::DecimalSeparator()));
+    return QString::fromLatin1(row.key);
 }
 
-// A field's text as a number: a point or a comma for the decimals, an exponent allowed.
-std::optional<double> FieldNumber(QString text) {
-    text = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+// Avo and fc as their fields show them: a point for the decimals, no exponent for the usual
+// figures (as the verification fields take them); fc in MHz.
+QString GainText(const std::optional<double>& figure, double unit) {
+    return figure ? QString::number(*figure / unit, 'g', 15) : QString();
+}
+
+// The text of Avo or fc as a number above 0, or nothing.
+std::optional<double> GainNumber(const QString& text) {
     bool ok = false;
     const double value = QLocale::c().toDouble(text, &ok);
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    return ok && std::isfinite(value) && value > 0 ? std::optional<double>(value) : std::nullopt;
 }
 
 UserOpAmp PartOf(const OpAmpPart& part) {
@@ -225,16 +207,22 @@ QWidget* OpAmpWindow::makeFields() {
     auto* group = new QGroupBox(QStringLiteral("Parametri (vuoto: non considerato)"), this);
     group->setObjectName(QStringLiteral("ParameterGroup"));
     auto* form = new QFormLayout(group);
-    for (const FieldRow& row : kFieldRows) {
+    const auto addField = [this, group, form](const QString& name, const QString& caption) {
         auto* field = new QLineEdit(group);
-        field->setObjectName(QString::fromLatin1(row.name));
-        field->setAccessibleName(QString::fromUtf8(row.caption));
-        auto* caption = new QLabel(QString::fromUtf8(row.caption), group);
-        caption->setObjectName(QStringLiteral("Caption") + field->objectName());
-        caption->setBuddy(field);
-        caption->setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Regular));
-        form->addRow(caption, field);
+        field->setObjectName(name);
+        field->setAccessibleName(caption);
+        auto* label = new QLabel(caption, group);
+        label->setObjectName(QStringLiteral("Caption") + name);
+        label->setBuddy(field);
+        label->setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Regular));
+        form->addRow(label, field);
         m_fields.push_back(field);
+    };
+    addField(QStringLiteral("Avo"), QStringLiteral("Guadagno ad anello aperto Avo"));
+    addField(QStringLiteral("Fc"), QStringLiteral("Frequenza di transizione fc [MHz]"));
+    for (const OpAmpParameterRow& row : OpAmpParameterRows()) {
+        addField(FieldNameOf(row), QStringLiteral("%1 [%2]").arg(QString::fromUtf8(row.label),
+                                                                 QString::fromUtf8(row.unit)));
     }
     return group;
 }
@@ -343,38 +331,73 @@ void OpAmpWindow::choosePart(int index) {
 
 void OpAmpWindow::showFigures(const UserOpAmp& part) {
     m_shown = part;
-    for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        m_fields[i]->setText(FieldText(kFieldRows[i].figure(m_shown), kFieldRows[i].unit));
+    m_fields[0]->setText(GainText(part.Avo, 1));
+    m_fields[1]->setText(GainText(part.GainBandwidth, 1e6));
+    const OpAmpParameters texts = OpAmpParametersOf(part.model);
+    const std::span<const OpAmpParameterRow> rows = OpAmpParameterRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        m_fields[i + 2]->setText(QString::fromStdString(texts.*rows[i].text));
     }
+}
+
+std::optional<double> OpAmpWindow::readGain(std::size_t index, const std::optional<double>& shown,
+                                            double unit, const char* refusal) {
+    const QString text = m_fields[index]->text();
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    if (text == GainText(shown, unit)) {
+        return shown; // as shown, with every digit
+    }
+    if (const std::optional<double> value = GainNumber(text)) {
+        return *value * unit;
+    }
+    m_show(refusal);
+    m_gainRefused = true;
+    m_fields[index]->setFocus();
+    m_fields[index]->selectAll();
+    return std::nullopt;
 }
 
 std::optional<UserOpAmp> OpAmpWindow::readFields() {
     UserOpAmp part;
-    for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        const FieldRow& row = kFieldRows[i];
-        const QString text = m_fields[i]->text().trimmed();
-        if (text.isEmpty()) {
-            continue;
+    m_gainRefused = false;
+    part.Avo = readGain(0, m_shown.Avo, 1,
+                        "Guadagno Avo non valido: scrivi un numero maggiore di 0, con il punto "
+                        "come separatore decimale, o lascia il campo vuoto.");
+    if (!m_gainRefused) {
+        part.GainBandwidth =
+            readGain(1, m_shown.GainBandwidth, 1e6,
+                     "Frequenza di transizione fc non valida: scrivi un numero maggiore di 0 "
+                     "(MHz), con il punto come separatore decimale, o lascia il campo vuoto.");
+    }
+    if (m_gainRefused) {
+        return std::nullopt;
+    }
+    OpAmpParameters texts;
+    const std::span<const OpAmpParameterRow> rows = OpAmpParameterRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        texts.*rows[i].text = m_fields[i + 2]->text().toStdString();
+    }
+    const std::variant<OpAmpModel, OpAmpRefusal> read = ReadOpAmpModel(texts);
+    if (const auto* refusal = std::get_if<OpAmpRefusal>(&read)) {
+        m_show(OpAmpRefusalMessage(*refusal));
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [refusal](const auto& r) { return &r == refusal->row; });
+        if (row != rows.end()) {
+            QLineEdit* field = m_fields[static_cast<std::size_t>(row - rows.begin()) + 2];
+            field->setFocus();
+            field->selectAll();
         }
-        // A figure shown and left as it was keeps all its digits.
-        const std::optional<double> shown = row.figure(m_shown);
-        if (shown && text == FieldText(shown, row.unit)) {
-            row.figure(part) = shown;
-            continue;
+        return std::nullopt;
+    }
+    part.model = std::get<OpAmpModel>(read);
+    // A figure shown and left as it was keeps all its digits.
+    const OpAmpParameters shown = OpAmpParametersOf(m_shown.model);
+    for (const OpAmpParameterRow& row : rows) {
+        if (!(texts.*row.text).empty() && texts.*row.text == shown.*row.text) {
+            part.model.*row.figure = m_shown.model.*row.figure;
         }
-        const std::optional<double> value = FieldNumber(text);
-        if (!value || (!row.signedValue && !(*value > 0))) {
-            const QString wanted = row.signedValue ? QStringLiteral("un numero")
-                                                   : QStringLiteral("un numero maggiore di zero");
-            m_show(QStringLiteral("Il valore di %1 non \u00E8 valido: scrivi %2, o lascia il "
-                                  "campo vuoto.")
-                       .arg(QString::fromUtf8(row.caption), wanted)
-                       .toStdString());
-            m_fields[i]->setFocus();
-            m_fields[i]->selectAll();
-            return std::nullopt;
-        }
-        row.figure(part) = *value * row.unit;
     }
     return part;
 }

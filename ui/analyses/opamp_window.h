@@ -81,6 +81,10 @@ private:
     void updateStatus();
     // The fields' figures, or nothing after a message.
     std::optional<UserOpAmp> readFields();
+    // Avo or fc from field index: unset when empty, the figure shown when left as shown,
+    // otherwise its number times unit; a refusal shows its message and sets m_gainRefused.
+    std::optional<double> readGain(std::size_t index, const std::optional<double>& shown,
+                                   double unit, const char* refusal);
     bool storeLibrary(const std::vector<UserOpAmp>& parts);
     std::optional<QString> askNewName(const QString& title, const QString& initial);
     // The user part of a catalogue index, or -1.
@@ -89,6 +93,7 @@ private:
     std::vector<UserOpAmp> m_userParts;
     UserOpAmp m_shown; // the figures last put into the fields
     bool m_libraryReadable = true;
+    bool m_gainRefused = false;
     ShowMessage m_show;
     TextQuestion m_ask;
     Confirmation m_confirm;
