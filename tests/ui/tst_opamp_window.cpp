@@ -20,6 +20,7 @@
 
 #include "core/opamp_catalogue.h"
 #include "files/opamp_library.h"
+#include "files/project_file.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/pinned_locale.h"
 #include "ui/analyses/opamp_window.h"
@@ -309,6 +310,39 @@ private slots:
             QCOMPARE(kit::RunAmplifier().model, OpAmpModel{});
             QCOMPARE(f.written, QStringList());
         }
+    }
+
+    // The design file carries the run's amplifier: none while nothing was applied (the file as
+    // before), the chosen part's figures after; opening a design sets the amplifier it holds,
+    // or none.
+    void designFileCarriesTheAmplifier() {
+        Form1Fixture main;
+        QVERIFY(!main.form->project().amplifier);
+        QCOMPARE(ProjectVersionOf(main.form->project()), 1);
+        WindowFixture f;
+        f.window->choosePart(f.indexOf(QStringLiteral("TL072H")));
+        const Project saved = main.form->project();
+        QVERIFY(saved.amplifier);
+        QCOMPARE(saved.amplifier->partName, std::string("TL072H"));
+        QCOMPARE(saved.amplifier->outputResistance, std::string("125"));
+        QCOMPARE(ProjectVersionOf(saved), 2);
+        const OpAmpModel chosen = kit::RunAmplifier().model;
+
+        Project without = saved;
+        without.amplifier.reset();
+        main.form->applyProject(without);
+        QCOMPARE(kit::RunAmplifier().model, OpAmpModel{});
+        main.form->applyProject(saved);
+        QCOMPARE(kit::RunAmplifier().partName, QStringLiteral("TL072H"));
+        QCOMPARE(*kit::RunAmplifier().model.OutputResistance, *chosen.OutputResistance);
+        QVERIFY(main.messages.empty());
+
+        Project refused = saved;
+        refused.amplifier->slewRate = "veloce";
+        main.form->applyProject(refused);
+        QCOMPARE(main.messages.size(), std::size_t{1});
+        QVERIFY(main.messages[0].starts_with("Slew rate non valido"));
+        QCOMPARE(kit::RunAmplifier().model, OpAmpModel{});
     }
 
     void everyControlHasAName() {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <variant>
 
 #include <QAction>
 #include <QButtonGroup>
@@ -24,6 +25,7 @@
 #include "core/component_design.h"
 #include "core/figure_text.h"
 #include "core/frequency_sweep.h"
+#include "core/opamp_settings.h"
 #include "core/standard_values.h"
 #include "core/sweep_cache.h"
 #include "core/time_response.h"
@@ -454,6 +456,12 @@ Project Form1::project() const {
         plot.kind = PlotChoice::Kind::Fixed;
         plot.decades = decades;
     }
+    // The amplifier's figures of the run, where the user applied any.
+    const kit::AmplifierChoice& amplifier = kit::RunAmplifier();
+    if (!(amplifier.model == OpAmpModel{}) || !amplifier.partName.isEmpty()) {
+        project.amplifier = OpAmpParametersOf(amplifier.model);
+        project.amplifier->partName = amplifier.partName.toStdString();
+    }
     return project;
 }
 
@@ -474,6 +482,15 @@ void Form1::applyProject(const Project& project) {
     const bool custom = plot.kind == PlotChoice::Kind::Custom;
     m_combo1->setCurrentIndex(custom ? plot.from : -1);
     m_combo2->setCurrentIndex(custom ? plot.to - 1 : -1);
+    // The design's amplifier, or none for a design without one.
+    kit::RunAmplifier() = {};
+    if (project.amplifier) {
+        const std::variant<OpAmpModel, OpAmpRefusal> read = ReadOpAmpModel(*project.amplifier);
+        if (const auto* model = std::get_if<OpAmpModel>(&read))
+            kit::RunAmplifier() = {*model, QString::fromStdString(project.amplifier->partName)};
+        else
+            m_show(OpAmpRefusalMessage(std::get<OpAmpRefusal>(read)));
+    }
 }
 
 bool Form1::openProject(const QString& path) {

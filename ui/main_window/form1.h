@@ -57,8 +57,10 @@ public:
     void setOpenFileDialog(OpenFileDialog dialog);
     void setSaveFileDialog(SaveFileDialog dialog);
 
-    // The fields and the plot choice as a design file holds them, and the reverse: fills the
-    // fields and the plot choice, computes nothing.
+    // The fields, the plot choice and the run's amplifier (kit::RunAmplifier, where any figure
+    // was applied) as a design file holds them, and the reverse: fills the fields and the plot
+    // choice and sets the run's amplifier (none for a design without one; a figure that cannot
+    // be read is said in a message and leaves it unset), computes nothing.
     Project project() const;
     void applyProject(const Project& project);
 
