@@ -231,14 +231,15 @@ private slots:
         QStringList texts;
         for (const QAction* action : menu->actions())
             texts << action->text();
-        QCOMPARE(texts, (QStringList{
-                            QStringLiteral("Copia immagine"), QString::fromUtf8("Salva immagine…"),
-                            QString::fromUtf8("Esporta dati…"),
-                            QString::fromUtf8("Esporta netlist SPICE…"),
-                            QString::fromUtf8("Esporta netlist SPICE con valori E24…"), QString(),
-                            QStringLiteral("Leggi sulla curva"), QString(),
-                            QString::fromUtf8("Analisi di tolleranza…"),
-                            QString::fromUtf8("Risposta al gradino e ritardo di gruppo…")}));
+        QCOMPARE(texts, (QStringList{QStringLiteral("Copia immagine"),
+                                     QString::fromUtf8("Salva immagine…"),
+                                     QString::fromUtf8("Esporta dati…"),
+                                     QString::fromUtf8("Esporta netlist SPICE…"),
+                                     QString::fromUtf8("Esporta netlist SPICE con valori E24…"),
+                                     QString(), QStringLiteral("Leggi sulla curva"), QString(),
+                                     QString::fromUtf8("Analisi di tolleranza…"),
+                                     QString::fromUtf8("Risposta al gradino e ritardo di gruppo…"),
+                                     QString::fromUtf8("Analisi del rumore…")}));
         QVERIFY(Entry(*menu, "CopyImage")->isEnabled());
         QVERIFY(Entry(*menu, "SaveImage")->isEnabled());
         QCOMPARE(Entry(*menu, "ExportData")->isEnabled(), data);
@@ -682,7 +683,7 @@ private slots:
         QApplication::sendEvent(window.plotBox(), &click);
         QCOMPARE(shownEntries, (QStringList{"CopyImage", "SaveImage", "ExportData", "ExportNetlist",
                                             "ExportE24Netlist", "", "ReadCurve", "",
-                                            "ToleranceAnalysis", "TimeResponse"}));
+                                            "ToleranceAnalysis", "TimeResponse", "NoiseAnalysis"}));
 
         const struct {
             const char* entry;

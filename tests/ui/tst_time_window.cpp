@@ -148,7 +148,8 @@ void TestTimeWindow::opensFromTheVerificationArea() {
     QTRY_VERIFY(!window);
 }
 
-// The right button in the frames of the verification opens its menu; elsewhere the project's.
+// The right button in the frames of the verification opens its menu; in the design's frame the
+// design's, elsewhere the project's.
 void TestTimeWindow::menuOnTheVerificationAreaOnly() {
     Form1Fixture f;
     f.form->show();
@@ -163,8 +164,9 @@ void TestTimeWindow::menuOnTheVerificationAreaOnly() {
     };
     QCOMPARE(menuAt("Shape4", QPoint(4, 4)), QStringLiteral("VerificationMenu"));
     QCOMPARE(menuAt("Shape5", QPoint(4, 4)), QStringLiteral("VerificationMenu"));
+    QCOMPARE(menuAt("Shape2", QPoint(4, 4)), QStringLiteral("DesignMenu"));
     // Elsewhere the window's own menu.
-    QCOMPARE(menuAt("Shape2", QPoint(4, 4)), QStringLiteral("ProjectMenu"));
+    QCOMPARE(menuAt("Shape3", QPoint(4, 4)), QStringLiteral("ProjectMenu"));
     QVERIFY(f.messages.empty());
 }
 
