@@ -197,9 +197,10 @@ void NoteTransferLeftOut(const Invocation& invocation, const OpAmpModel& model) 
 
 QString AmplifierHelp() {
     return QStringLiteral(
-        "Con --ro o --ccm il circuito \u00E8 quello con la resistenza d'uscita e la capacit\u00E0 "
-        "d'ingresso\ndell'A.O.; senza, i risultati sono quelli dell'A.O. a due grandezze (Avo, "
-        "fc).\nUn'opzione data accanto a --amplificatore ne sostituisce la grandezza.\n");
+        "Con --ro o --ccm il circuito \u00E8 quello con la resistenza d'uscita e la\n"
+        "capacit\u00E0 d'ingresso dell'A.O.; senza, i risultati sono quelli dell'A.O. a due\n"
+        "grandezze (Avo, fc). Un'opzione data accanto a --amplificatore ne sostituisce la\n"
+        "grandezza.\n");
 }
 
 } // namespace cli

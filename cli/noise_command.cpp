@@ -49,15 +49,15 @@ std::optional<std::vector<double>> DensityFrequencies(const Invocation& invocati
 QString NoiseEpilogue() {
     return QStringLiteral(
                "I campi sono controllati come li controlla \"Calcola modulo e fase di Vo/Vi\".\n"
-               "La banda va di norma da 1 Hz a 10 volte la ft reale del circuito; --da-hz 0 "
-               "integra da 0 Hz.\nSopra la banda del filtro il rumore proprio dell'A.O. non "
-               "\u00E8 filtrato: la banda conta.\n"
-               "\nUscita: la temperatura, la banda, il rumore rms all'uscita di R1, R2, en, in e "
-               "il totale\n(con la quota della potenza di ciascuno), il rumore riferito "
-               "all'ingresso e, per ogni\n--densita-a, le densit\u00E0 all'uscita.\n"
+               "La banda va di norma da 1 Hz a 10 volte la ft reale del circuito; --da-hz 0\n"
+               "integra da 0 Hz. Sopra la banda del filtro il rumore proprio dell'A.O. non \u00E8\n"
+               "filtrato: la banda conta.\n"
+               "\nUscita: la temperatura, la banda, il rumore rms all'uscita di R1, R2, en, in e\n"
+               "il totale (con la quota della potenza di ciascuno), il rumore riferito\n"
+               "all'ingresso e, per ogni --densita-a, le densit\u00E0 all'uscita.\n"
                "Con --json: {\"temperatura\", \"da\", \"a\", \"rms\": {\"R1\", \"R2\", \"en\", "
-               "\"in\", \"totale\"},\n\"rms_ingresso\", \"densita\": [{\"f\", \"R1\", \"R2\", "
-               "\"en\", \"in\", \"totale\"}, ...]} in V, V/\u221AHz,\nHz e \u00B0C.\n"
+               "\"in\",\n\"totale\"}, \"rms_ingresso\", \"densita\": [{\"f\", \"R1\", \"R2\", "
+               "\"en\", \"in\", \"totale\"},\n...]} in V, V/\u221AHz, Hz e \u00B0C.\n"
                "--csv scrive le densit\u00E0 alle frequenze di --densita-a.\n\n") +
            AmplifierHelp();
 }
@@ -68,8 +68,8 @@ int RunNoise(int argc, char* argv[], WindowsLoader) {
         QStringLiteral("CIRCUITO [--da-hz F --a-hz F] [--temperatura C] [--densita-a HZ]...\n"
                        "                      [--progetto FILE.skf] [--json] [--csv FILE]"),
         QStringLiteral("Il rumore del circuito all'uscita: il rumore termico di R1 e R2 e il "
-                       "rumore di tensione\nen e di corrente in dell'A.O., integrati sulla "
-                       "banda. CIRCUITO sta per --c1 --c2\n--r1 --r2 --avo --fc e le grandezze "
+                       "rumore di\ntensione en e di corrente in dell'A.O., integrati sulla "
+                       "banda. CIRCUITO sta per\n--c1 --c2 --r1 --r2 --avo --fc e le grandezze "
                        "dell'A.O."),
         NoiseEpilogue());
     invocation.addOptions(kCircuitOptions);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/program_line.h"
 
+#include <algorithm>
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
@@ -52,9 +54,14 @@ QString HelpText() {
     text += QStringLiteral("\nComandi (non aprono finestre; %1 COMANDO --help per le loro "
                            "opzioni):\n")
                 .arg(kProgram);
+    // The summaries in one column, two blanks past the longest name.
+    qsizetype width = 0;
     for (const cli::Subcommand& subcommand : cli::Subcommands())
-        text += QStringLiteral("  %1").arg(QLatin1String(subcommand.name)).leftJustified(12) +
-                QString::fromUtf8(subcommand.summary) + QLatin1Char('\n');
+        width = std::max(width, qsizetype(qstrlen(subcommand.name)));
+    for (const cli::Subcommand& subcommand : cli::Subcommands())
+        text +=
+            QStringLiteral("  %1").arg(QLatin1String(subcommand.name)).leftJustified(width + 4) +
+            QString::fromUtf8(subcommand.summary) + QLatin1Char('\n');
     return text;
 }
 

@@ -177,6 +177,31 @@ private slots:
         QCOMPARE(realModulus, expected);
     }
 
+    // The figures of a design file's amplifier section apply as the options would, and an
+    // option given beside the file wins.
+    void designFileSection() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("stadio.skf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"formato": "skfilter-progetto", "versione": 2,
+            "campi": {"C1": "22.508", "C2": "11.254", "R1": "10", "R2": "10", "Avo": "200000",
+                      "fc": "3", "f": "1e6", "N": "1000"},
+            "amplificatore": {"nome": "TL072H", "ro": "50", "ccm": "", "en": "4"}})");
+        file.close();
+        const QStringList fromFile = {"verifica", "--json", "--progetto", path};
+        const QStringList typed = QStringList{"verifica", "--json", "--f", "1e6"} + kExample;
+        const ProgramRun run = RunWithoutDisplay(fromFile);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, RunWithoutDisplay(typed + QStringList{"--ro", "50"}).out);
+        QCOMPARE(RunWithoutDisplay(fromFile + QStringList{"--ro", "75"}).out,
+                 RunWithoutDisplay(typed + QStringList{"--ro", "75"}).out);
+        QCOMPARE(
+            RunWithoutDisplay(QStringList{"rumore", "--json", "--progetto", path}).out,
+            RunWithoutDisplay(QStringList{"rumore", "--json", "--ro", "50", "--en", "4"} + kExample)
+                .out);
+    }
+
     // rumore --json holds the analysis of the same circuit and model, bit for bit.
     void noiseAsTheAnalysis_data() {
         QTest::addColumn<QStringList>("options");
