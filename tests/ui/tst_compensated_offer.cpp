@@ -4,13 +4,18 @@
 // only when the offer is accepted, the fields checked as their commands check them, and the
 // design without such a pair.
 
+#include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include "core/circuit_figures.h"
 #include "core/messages.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/pinned_locale.h"
+#include "ui/forms/message_box.h"
 #include "ui/main_window/compensated_offer.h"
 
 namespace {
@@ -99,6 +104,29 @@ private slots:
         const double ideal = cutoff(ReadNumber(f.caption("Label13").toStdString()),
                                     ReadNumber(f.caption("Label19").toStdString()));
         QVERIFY2(std::fabs(ideal / 1000 - 1) > 1e-3, qPrintable(QString::number(ideal, 'g', 15)));
+    }
+
+    // The question is a modal box whose text can be selected and copied, No by default; Sì
+    // accepts.
+    void questionBoxCanBeCopiedFrom_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("S\u00EC") << true;
+        QTest::newRow("No") << false;
+    }
+    void questionBoxCanBeCopiedFrom() {
+        QFETCH(bool, yes);
+        QString seen;
+        QTimer::singleShot(0, [&seen, yes] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QVERIFY(box->textInteractionFlags() & Qt::TextSelectableByMouse);
+            QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+            QCOMPARE(box->button(QMessageBox::Yes)->text(), QStringLiteral("S\u00EC"));
+            seen = box->text();
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        QCOMPARE(forms::AskQuestionBox(nullptr, "C1 = 209.45E-01 nF"), yes);
+        QCOMPARE(seen, QStringLiteral("C1 = 209.45E-01 nF"));
     }
 
     // Refused: nothing the window shows changes, and nothing is stored.
