@@ -239,7 +239,8 @@ private slots:
                                      QString(), QStringLiteral("Leggi sulla curva"), QString(),
                                      QString::fromUtf8("Analisi di tolleranza…"),
                                      QString::fromUtf8("Risposta al gradino e ritardo di gruppo…"),
-                                     QString::fromUtf8("Analisi del rumore…")}));
+                                     QString::fromUtf8("Analisi del rumore…"),
+                                     QString::fromUtf8("Limiti dell'amplificatore…")}));
         QVERIFY(Entry(*menu, "CopyImage")->isEnabled());
         QVERIFY(Entry(*menu, "SaveImage")->isEnabled());
         QCOMPARE(Entry(*menu, "ExportData")->isEnabled(), data);
@@ -681,9 +682,10 @@ private slots:
         const QPoint at = window.plotBox()->contentsRect().center();
         QContextMenuEvent click(QContextMenuEvent::Mouse, at, window.plotBox()->mapToGlobal(at));
         QApplication::sendEvent(window.plotBox(), &click);
-        QCOMPARE(shownEntries, (QStringList{"CopyImage", "SaveImage", "ExportData", "ExportNetlist",
-                                            "ExportE24Netlist", "", "ReadCurve", "",
-                                            "ToleranceAnalysis", "TimeResponse", "NoiseAnalysis"}));
+        QCOMPARE(shownEntries,
+                 (QStringList{"CopyImage", "SaveImage", "ExportData", "ExportNetlist",
+                              "ExportE24Netlist", "", "ReadCurve", "", "ToleranceAnalysis",
+                              "TimeResponse", "NoiseAnalysis", "AmplifierLimits"}));
 
         const struct {
             const char* entry;

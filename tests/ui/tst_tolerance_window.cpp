@@ -146,8 +146,8 @@ void TestToleranceWindow::opensFromTheVerificationArea() {
     main.setText("Text14", ""); // f is not one of the analysis's inputs
     const std::unique_ptr<QMenu> menu = main.form->makeVerificationMenu();
     // The analyses of the verification area: the tolerance first, then the time response, the
-    // noise and the amplifier's figures.
-    QCOMPARE(menu->actions().size(), 4);
+    // noise, the amplifier's limits and its figures.
+    QCOMPARE(menu->actions().size(), 5);
     QCOMPARE(menu->actions().at(1)->objectName(), QStringLiteral("TimeResponse"));
     QAction* entry = menu->findChild<QAction*>("ToleranceAnalysis");
     QCOMPARE(menu->actions().first(), entry);

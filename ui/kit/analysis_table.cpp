@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "ui/analyses/limits_window.h"
 #include "ui/analyses/noise_window.h"
 #include "ui/analyses/opamp_window.h"
 #include "ui/analyses/time_window.h"
@@ -19,6 +20,8 @@ const AnalysisRow kAnalyses[] = {
      &OpenTimeResponseOfPlot, &PlotHasTimeResponse},
     {"NoiseAnalysis", "Analisi del rumore\u2026", WayIn::Both, false, &OpenNoiseAnalysis,
      &CanAnalyseNoise},
+    {"AmplifierLimits", "Limiti dell'amplificatore\u2026", WayIn::Both, false, &OpenAmplifierLimits,
+     &CanCheckAmplifierLimits},
     {"OpAmpWindow", "Amplificatore operazionale\u2026", WayIn::Verification, false,
      &OpenOpAmpWindow, nullptr, false},
 };
