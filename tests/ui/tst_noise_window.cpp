@@ -279,6 +279,20 @@ private slots:
         QCOMPARE(f.messages, QStringList());
     }
 
+    // In a comma locale the fields still show and read a point, as every field of the program;
+    // the results follow the locale.
+    void fieldsReadAPointInACommaLocale() {
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+        WindowFixture f;
+        QVERIFY(f.run());
+        QCOMPARE(f.control<QLineEdit>("ToHz")->text(),
+                 QString::number(DefaultNoiseSettings(kExample).ToHz, 'g', 6));
+        QVERIFY(f.control<QLineEdit>("ToHz")->text().contains('.'));
+        QVERIFY(f.window->result()->Settings.ToHz == DefaultNoiseSettings(kExample).ToHz);
+        QVERIFY(f.control<QLabel>("InputReferred")->text().contains(','));
+        QCOMPARE(f.messages, QStringList());
+    }
+
     // The context menu: the picture as PNG and SVG, the densities as CSV, each file whole.
     void exportsWriteWholeFiles_data() {
         QTest::addColumn<QString>("entry");

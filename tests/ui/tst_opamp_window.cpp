@@ -159,6 +159,10 @@ private slots:
         QCOMPARE(kit::RunAmplifier().model, ModelOf(*FindOpAmp(part.toStdString())));
         QCOMPARE(kit::RunAmplifier().partName, part);
         QVERIFY(window->findChild<QLabel*>("PartSource")->text().contains("Fonti: "));
+        // Shown in a few digits, taken with all of them.
+        QVERIFY(window->findChild<QLineEdit*>("Ib")->text().size() < 8);
+        QVERIFY(window->apply());
+        QCOMPARE(kit::RunAmplifier().model, ModelOf(*FindOpAmp(part.toStdString())));
 
         Form1Fixture typed;
         fill(typed);

@@ -166,8 +166,15 @@ QWidget* NoiseWindow::makeSettings() {
     auto* group = new QGroupBox(QStringLiteral("Banda e temperatura"), this);
     group->setObjectName(QStringLiteral("BandGroup"));
     auto* form = new QFormLayout(group);
-    // The defaults in full, so that they read back as they are.
-    const NoiseSettingTexts defaults = DefaultNoiseTexts(m_record.circuit);
+    // The defaults in six digits with a point, as the fields read numbers; a field left at its
+    // default is read as the default itself.
+    const NoiseSettings exact = DefaultNoiseSettings(m_record.circuit);
+    const auto pointText = [](double value) { return QString::number(value, 'g', 6); };
+    m_defaultTexts = {pointText(exact.TemperatureC), pointText(exact.FromHz),
+                      pointText(exact.ToHz)};
+    const NoiseSettingTexts defaults = {m_defaultTexts[0].toStdString(),
+                                        m_defaultTexts[1].toStdString(),
+                                        m_defaultTexts[2].toStdString()};
     const auto field = [group, form](const char* name, const QString& caption,
                                      const std::string& text) {
         auto* box = new QLineEdit(QString::fromStdString(text), group);
@@ -247,9 +254,13 @@ void NoiseWindow::setSaveFileDialog(SaveFileDialog dialog) {
 }
 
 std::optional<NoiseSettings> NoiseWindow::readSettings() {
+    // An end of the band left as shown is the default (an empty end reads as the default).
+    const auto band = [this](const QLineEdit* box, const QString& shown) {
+        return box->text() == shown ? std::string() : box->text().toStdString();
+    };
     const std::variant<NoiseSettings, NoiseRefusal> read =
-        ReadNoiseSettings({m_temperature->text().toStdString(), m_from->text().toStdString(),
-                           m_to->text().toStdString()},
+        ReadNoiseSettings({m_temperature->text().toStdString(), band(m_from, m_defaultTexts[1]),
+                           band(m_to, m_defaultTexts[2])},
                           m_record.circuit);
     if (const auto* refusal = std::get_if<NoiseRefusal>(&read)) {
         m_show(NoiseRefusalMessage(*refusal));

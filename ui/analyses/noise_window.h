@@ -91,6 +91,7 @@ private:
 
     PlotRecord m_record;
     OpAmpModel m_model;
+    std::array<QString, 3> m_defaultTexts; // temperature, from, to as the fields start
     std::optional<NoiseResult> m_result;
     std::vector<NoiseDensitySample> m_densities;
     ShowMessage m_show;

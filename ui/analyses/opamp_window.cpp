@@ -65,6 +65,18 @@ QString GainText(const std::optional<double>& figure, double unit) {
     return figure ? QString::number(*figure / unit, 'g', 15) : QString();
 }
 
+// The model's figures as the fields show them: in the fields' units, 12 significant digits (a
+// figure left as shown is taken with all its digits), unset figures empty.
+OpAmpParameters ShownTexts(const OpAmpModel& model) {
+    OpAmpParameters texts;
+    for (const OpAmpParameterRow& row : OpAmpParameterRows()) {
+        if (const std::optional<double>& figure = model.*row.figure) {
+            texts.*row.text = QString::number(*figure / row.toSi, 'g', 12).toStdString();
+        }
+    }
+    return texts;
+}
+
 // The text of Avo or fc as a number above 0, or nothing.
 std::optional<double> GainNumber(const QString& text) {
     bool ok = false;
@@ -333,7 +345,7 @@ void OpAmpWindow::showFigures(const UserOpAmp& part) {
     m_shown = part;
     m_fields[0]->setText(GainText(part.Avo, 1));
     m_fields[1]->setText(GainText(part.GainBandwidth, 1e6));
-    const OpAmpParameters texts = OpAmpParametersOf(part.model);
+    const OpAmpParameters texts = ShownTexts(part.model);
     const std::span<const OpAmpParameterRow> rows = OpAmpParameterRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         m_fields[i + 2]->setText(QString::fromStdString(texts.*rows[i].text));
@@ -393,7 +405,7 @@ std::optional<UserOpAmp> OpAmpWindow::readFields() {
     }
     part.model = std::get<OpAmpModel>(read);
     // A figure shown and left as it was keeps all its digits.
-    const OpAmpParameters shown = OpAmpParametersOf(m_shown.model);
+    const OpAmpParameters shown = ShownTexts(m_shown.model);
     for (const OpAmpParameterRow& row : rows) {
         if (!(texts.*row.text).empty() && texts.*row.text == shown.*row.text) {
             part.model.*row.figure = m_shown.model.*row.figure;
