@@ -972,6 +972,10 @@ private slots:
             << "Command6" << int(Qt::Key_Menu) << int(Qt::NoModifier) << "VerificationMenu";
         QTest::newRow("Shift+F10 in a design field")
             << "Text1" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "DesignMenu";
+        QTest::newRow("Menu key on the design's Calcola")
+            << "Command1" << int(Qt::Key_Menu) << int(Qt::NoModifier) << "DesignMenu";
+        QTest::newRow("Shift+F10 on a button outside both areas")
+            << "Command4" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "ProjectMenu";
         QTest::newRow("Shift+F10 in a verification field")
             << "Text6" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "VerificationMenu";
     }

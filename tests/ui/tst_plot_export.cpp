@@ -231,15 +231,17 @@ private slots:
         QStringList texts;
         for (const QAction* action : menu->actions())
             texts << action->text();
-        QCOMPARE(texts, (QStringList{
-                            QStringLiteral("Copia immagine"), QString::fromUtf8("Salva immagine…"),
-                            QString::fromUtf8("Esporta dati…"),
-                            QString::fromUtf8("Esporta netlist SPICE…"),
-                            QString::fromUtf8("Esporta netlist SPICE con valori E24…"), QString(),
-                            QStringLiteral("Leggi sulla curva"), QString(),
-                            QString::fromUtf8("Analisi di tolleranza…"),
-                            QString::fromUtf8("Diagramma di Bode…"),
-                            QString::fromUtf8("Risposta al gradino e ritardo di gruppo…")}));
+        QCOMPARE(texts, (QStringList{QStringLiteral("Copia immagine"),
+                                     QString::fromUtf8("Salva immagine…"),
+                                     QString::fromUtf8("Esporta dati…"),
+                                     QString::fromUtf8("Esporta netlist SPICE…"),
+                                     QString::fromUtf8("Esporta netlist SPICE con valori E24…"),
+                                     QString(), QStringLiteral("Leggi sulla curva"), QString(),
+                                     QString::fromUtf8("Analisi di tolleranza…"),
+                                     QString::fromUtf8("Diagramma di Bode…"),
+                                     QString::fromUtf8("Risposta al gradino e ritardo di gruppo…"),
+                                     QString::fromUtf8("Analisi del rumore…"),
+                                     QString::fromUtf8("Limiti dell'amplificatore…")}));
         QVERIFY(Entry(*menu, "CopyImage")->isEnabled());
         QVERIFY(Entry(*menu, "SaveImage")->isEnabled());
         QCOMPARE(Entry(*menu, "ExportData")->isEnabled(), data);
@@ -682,9 +684,10 @@ private slots:
         const QPoint at = window.plotBox()->contentsRect().center();
         QContextMenuEvent click(QContextMenuEvent::Mouse, at, window.plotBox()->mapToGlobal(at));
         QApplication::sendEvent(window.plotBox(), &click);
-        QCOMPARE(shownEntries, (QStringList{"CopyImage", "SaveImage", "ExportData", "ExportNetlist",
-                                            "ExportE24Netlist", "", "ReadCurve", "",
-                                            "ToleranceAnalysis", "BodeDiagram", "TimeResponse"}));
+        QCOMPARE(shownEntries,
+                 (QStringList{"CopyImage", "SaveImage", "ExportData", "ExportNetlist",
+                              "ExportE24Netlist", "", "ReadCurve", "", "ToleranceAnalysis",
+                              "BodeDiagram", "TimeResponse", "NoiseAnalysis", "AmplifierLimits"}));
 
         const struct {
             const char* entry;

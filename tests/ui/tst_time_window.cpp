@@ -126,9 +126,9 @@ void TestTimeWindow::opensFromTheVerificationArea() {
     Form1Fixture f;
     InsertExample(f);
     const std::unique_ptr<QMenu> menu = f.form->makeVerificationMenu();
-    // The last entry of the menu.
-    QCOMPARE(menu->actions().last(), Entry(*menu, "TimeResponse"));
-    QCOMPARE(menu->actions().last()->text(),
+    // The third entry of the menu, after the tolerance analysis and the Bode diagram.
+    QCOMPARE(menu->actions().at(2), Entry(*menu, "TimeResponse"));
+    QCOMPARE(menu->actions().at(2)->text(),
              QString::fromUtf8("Risposta al gradino e ritardo di gruppo…"));
     QPointer<TimeWindow> window = f.form->openTimeResponse();
     QVERIFY(window);
@@ -148,7 +148,8 @@ void TestTimeWindow::opensFromTheVerificationArea() {
     QTRY_VERIFY(!window);
 }
 
-// The right button in the frames of the verification opens its menu; elsewhere the project's.
+// The right button in the frames of the verification opens its menu; in the design's frame the
+// design's, elsewhere the project's.
 void TestTimeWindow::menuOnTheVerificationAreaOnly() {
     Form1Fixture f;
     f.form->show();
@@ -165,6 +166,8 @@ void TestTimeWindow::menuOnTheVerificationAreaOnly() {
     QCOMPARE(menuAt("Shape5", QPoint(4, 4)), QStringLiteral("VerificationMenu"));
     // Elsewhere the menus of the other areas.
     QCOMPARE(menuAt("Shape2", QPoint(4, 4)), QStringLiteral("DesignMenu"));
+    // Elsewhere the window's own menu.
+    QCOMPARE(menuAt("Shape3", QPoint(4, 4)), QStringLiteral("ProjectMenu"));
     QVERIFY(f.messages.empty());
 }
 

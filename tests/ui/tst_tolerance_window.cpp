@@ -145,10 +145,10 @@ void TestToleranceWindow::opensFromTheVerificationArea() {
     FillVerificationFields(main);
     main.setText("Text14", ""); // f is not one of the analysis's inputs
     const std::unique_ptr<QMenu> menu = main.form->makeVerificationMenu();
-    // The analyses of the verification area: the tolerance first, the Bode diagram, then the
-    // time response.
-    QCOMPARE(menu->actions().size(), 3);
-    QCOMPARE(menu->actions().last()->objectName(), QStringLiteral("TimeResponse"));
+    // The analyses of the verification area: the tolerance first, the Bode diagram, the time
+    // response, the noise, the amplifier's limits and its figures.
+    QCOMPARE(menu->actions().size(), 6);
+    QCOMPARE(menu->actions().at(2)->objectName(), QStringLiteral("TimeResponse"));
     QAction* entry = menu->findChild<QAction*>("ToleranceAnalysis");
     QCOMPARE(menu->actions().first(), entry);
     QVERIFY(entry);

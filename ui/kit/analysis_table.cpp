@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "ui/analyses/bode_window.h"
+#include "ui/analyses/limits_window.h"
+#include "ui/analyses/noise_window.h"
+#include "ui/analyses/opamp_window.h"
 #include "ui/analyses/time_window.h"
 #include "ui/analyses/tolerance_window.h"
 
@@ -18,6 +21,12 @@ const AnalysisRow kAnalyses[] = {
      &CanOpenBodeDiagram},
     {"TimeResponse", "Risposta al gradino e ritardo di gruppo\u2026", WayIn::Both, true,
      &OpenTimeResponseOfPlot, &PlotHasTimeResponse},
+    {"NoiseAnalysis", "Analisi del rumore\u2026", WayIn::Both, false, &OpenNoiseAnalysis,
+     &CanAnalyseNoise},
+    {"AmplifierLimits", "Limiti dell'amplificatore\u2026", WayIn::Both, false, &OpenAmplifierLimits,
+     &CanCheckAmplifierLimits},
+    {"OpAmpWindow", "Amplificatore operazionale\u2026", WayIn::Verification, false,
+     &OpenOpAmpWindow, nullptr, false},
 };
 
 } // namespace

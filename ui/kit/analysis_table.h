@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/numeric_text.h"
+#include "core/opamp_model.h"
 #include "plot/plot_data.h"
 #include "ui/main_window/design_record.h"
 
@@ -40,6 +41,9 @@ struct AnalysisContext {
     std::function<bool()> sourceChanged;
     // The capacitors of the main window's design, where it holds one.
     DesignedCapacitors design;
+    // The amplifier's figures beyond Avo and fc ("Amplificatore operazionale"); unset: the
+    // two-figure amplifier of the circuit.
+    OpAmpModel amplifier;
 };
 
 struct AnalysisRow {
@@ -53,6 +57,9 @@ struct AnalysisRow {
     QWidget* (*open)(const AnalysisContext&) = nullptr;
     // Whether the entry is enabled for context; null: always.
     bool (*applies)(const AnalysisContext&) = nullptr;
+    // Whether the verification fields are checked before the window opens; a window that only
+    // sets figures of the amplifier needs no circuit.
+    bool checksFields = true;
 };
 
 // The rows in the order the menus show them (the table in analysis_table.cpp). A new analysis

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <variant>
 
 #include <QAction>
 #include <QButtonGroup>
@@ -26,6 +27,7 @@
 #include "core/component_design.h"
 #include "core/figure_text.h"
 #include "core/frequency_sweep.h"
+#include "core/opamp_settings.h"
 #include "core/standard_values.h"
 #include "core/sweep_cache.h"
 #include "core/time_response.h"
@@ -47,7 +49,9 @@
 #include "ui/forms/screen_place.h"
 #include "ui/forms/tooltips.h"
 #include "ui/forms/twips.h"
+#include "ui/kit/amplifier_choice.h"
 #include "ui/kit/analysis_table.h"
+#include "ui/main_window/compensated_offer.h"
 #include "ui/main_window/design_tooltips.h"
 #include "ui/main_window/recent_projects.h"
 #include "ui/plots/plot_windows.h"
@@ -296,11 +300,14 @@ const QString kProjectFilter = QStringLiteral("Progetto skfilter (*.skf)");
 struct DesignMenuRow {
     const char* name; // objectName of the action
     const char* text; // UTF-8
-    void (Form1::*open)();
+    void (*run)(Form1& window);
 };
 
 const DesignMenuRow kDesignMenu[] = {
-    {"HigherOrderDesign", "Progetta un filtro di ordine superiore…", &Form1::openHigherOrderDesign},
+    {"HigherOrderDesign", "Progetta un filtro di ordine superiore\u2026",
+     [](Form1& window) { window.openHigherOrderDesign(); }},
+    {"CompensatedDesign", "Progetta compensando l'amplificatore\u2026",
+     [](Form1& window) { window.designForAmplifier(); }},
 };
 
 QFont FontOf(const FontStyle& style) {
@@ -315,6 +322,7 @@ Form1::Form1(AnalysisState& state, SweepCache& sweeps, PlotWindowSet* plotWindow
     , m_sweeps(sweeps)
     , m_plotWindows(plotWindows)
     , m_show(forms::MessageBoxFunction(this))
+    , m_ask(forms::QuestionBoxFunction(this))
     , m_openDialog(StandardOpenFileDialog())
     , m_saveDialog(StandardSaveFileDialog()) {
     setObjectName(QStringLiteral("Form1"));
@@ -350,6 +358,10 @@ Form1::~Form1() {
 
 void Form1::setMessageFunction(ShowMessage show) {
     m_show = std::move(show);
+}
+
+void Form1::setQuestionFunction(std::function<bool(const std::string&)> ask) {
+    m_ask = std::move(ask);
 }
 
 void Form1::setOpenFileDialog(OpenFileDialog dialog) {
@@ -393,7 +405,7 @@ std::unique_ptr<QMenu> Form1::makeDesignMenu() {
     for (const DesignMenuRow& row : kDesignMenu) {
         QAction* action = menu->addAction(QString::fromUtf8(row.text));
         action->setObjectName(QString::fromLatin1(row.name));
-        connect(action, &QAction::triggered, this, row.open);
+        connect(action, &QAction::triggered, this, [this, run = row.run] { run(*this); });
     }
     menu->addSeparator();
     addProjectEntries(*menu);
@@ -581,6 +593,12 @@ Project Form1::project() const {
     }
     if (m_cascadeWindow)
         project.cascade = m_cascadeWindow->spec();
+    // The amplifier's figures of the run, where the user applied any.
+    const kit::AmplifierChoice& amplifier = kit::RunAmplifier();
+    if (!(amplifier.model == OpAmpModel{}) || !amplifier.partName.isEmpty()) {
+        project.amplifier = OpAmpParametersOf(amplifier.model);
+        project.amplifier->partName = amplifier.partName.toStdString();
+    }
     return project;
 }
 
@@ -601,6 +619,15 @@ void Form1::applyProject(const Project& project) {
     const bool custom = plot.kind == PlotChoice::Kind::Custom;
     m_combo1->setCurrentIndex(custom ? plot.from : -1);
     m_combo2->setCurrentIndex(custom ? plot.to - 1 : -1);
+    // The design's amplifier, or none for a design without one.
+    kit::RunAmplifier() = {};
+    if (project.amplifier) {
+        const std::variant<OpAmpModel, OpAmpRefusal> read = ReadOpAmpModel(*project.amplifier);
+        if (const auto* model = std::get_if<OpAmpModel>(&read))
+            kit::RunAmplifier() = {*model, QString::fromStdString(project.amplifier->partName)};
+        else
+            m_show(OpAmpRefusalMessage(std::get<OpAmpRefusal>(read)));
+    }
     applyCascade(project.cascade);
 }
 
@@ -976,7 +1003,7 @@ std::unique_ptr<QMenu> Form1::makeVerificationMenu() {
 }
 
 QWidget* Form1::openAnalysis(const kit::AnalysisRow& row) {
-    if (!readVerificationInputs(row.checksFrequency))
+    if (row.checksFields && !readVerificationInputs(row.checksFrequency))
         return nullptr;
     // The verification's circuit and N over the sweep's six decades from 1 Hz.
     PlotRecord record;
@@ -993,11 +1020,26 @@ QWidget* Form1::openAnalysis(const kit::AnalysisRow& row) {
         return form.isNull() || circuitFields(verificationFields()) != opened;
     };
     return row.open({kit::WayIn::Verification, record, true, record, this, m_show,
-                     std::move(changed), designedCapacitors()});
+                     std::move(changed), designedCapacitors(), kit::RunAmplifier().model});
 }
 
 void Form1::openToleranceAnalysis() {
     openAnalysis(*kit::FindAnalysis("ToleranceAnalysis"));
+}
+
+bool Form1::designForAmplifier() {
+    const std::optional<CompensatedOffer> offer =
+        CompensatedOfferFor({m_text1->text().toStdString(), m_text2->text().toStdString(),
+                             m_text4->text().toStdString()},
+                            verificationFields(), forms::DecimalSeparator(), m_show);
+    if (!offer || !m_ask(offer->question))
+        return false;
+    // As "Inserisci i risultati trovati nel progetto" puts the results of "Calcola".
+    m_text6->setText(QString::fromStdString(offer->c1Text));
+    m_text13->setText(QString::fromStdString(offer->c2Text));
+    m_text7->setText(m_text4->text());
+    m_text8->setText(m_text4->text());
+    return true;
 }
 
 bool Form1::inVerificationArea(QPoint pos) const {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -64,10 +65,13 @@ public:
     void setOpenFileDialog(OpenFileDialog dialog);
     void setSaveFileDialog(SaveFileDialog dialog);
 
-    // The fields and the plot choice as a design file holds them, with the cascade of the open
-    // window "Filtro di ordine superiore" (none without one), and the reverse: fills the fields
-    // and the plot choice, computes nothing of them, and opens the cascade's window with its
-    // settings (or closes the one that is open, for a design without a cascade).
+    // The fields, the plot choice and the run's amplifier (kit::RunAmplifier, where any figure
+    // was applied) as a design file holds them, with the cascade of the open window "Filtro di
+    // ordine superiore" (none without one), and the reverse: fills the fields and the plot
+    // choice, sets the run's amplifier (none for a design without one; a figure that cannot be
+    // read is said in a message and leaves it unset), computes nothing of them, and opens the
+    // cascade's window with its settings (or closes the one that is open, for a design without
+    // a cascade).
     Project project() const;
     void applyProject(const Project& project);
 
@@ -112,8 +116,8 @@ public:
     void runCustomRangePlot();
 
     // The context menu of the design area (the frame of "Progetto"): its entries, a row each
-    // of a small table ("Progetta un filtro di ordine superiore…"), then the design file
-    // entries of makeProjectMenu.
+    // of a small table ("Progetta un filtro di ordine superiore…", "Progetta compensando
+    // l'amplificatore…"), then the design file entries of makeProjectMenu.
     std::unique_ptr<QMenu> makeDesignMenu();
     // Whether pos (in the window) lies in the design area.
     bool inDesignArea(QPoint pos) const;
@@ -141,6 +145,16 @@ public:
     QWidget* openAnalysis(const kit::AnalysisRow& row);
     // Whether pos (in the window) lies in the verification area.
     bool inVerificationArea(QPoint pos) const;
+    // "Progetta compensando l'amplificatore…": z, ft and R checked as "Calcola" checks them, the
+    // verification fields as "Calcola modulo e fase di Vo/Vi" checks them (nothing is stored,
+    // nothing shown changes), then C1 and C2 that give the stage with that Avo and fc exactly
+    // ft and z, in a message that can be copied from, which offers to put them into the
+    // verification fields (C1, C2 in nF, R1 = R2 = R). Where no such pair exists a message
+    // says so. Returns whether the values were put into the fields.
+    bool designForAmplifier();
+    // Replaces the question of that offer (a modal message box with Sì and No, its text
+    // selectable), so that a test can read it and answer: true for Sì.
+    void setQuestionFunction(std::function<bool(const std::string&)> ask);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -186,6 +200,7 @@ private:
     SweepCache& m_sweeps;
     PlotWindowSet* m_plotWindows;
     ShowMessage m_show;
+    std::function<bool(const std::string&)> m_ask;
     OpenFileDialog m_openDialog;
     SaveFileDialog m_saveDialog;
     QString m_projectPath;

@@ -13,6 +13,7 @@
 #include "ui/exports/plot_export.h"
 #include "ui/exports/plot_picture.h"
 #include "ui/forms/picture_box.h"
+#include "ui/kit/amplifier_choice.h"
 #include "ui/kit/analysis_table.h"
 #include "ui/kit/picture_path.h"
 #include "ui/plots/curve_reading.h"
@@ -79,6 +80,7 @@ PlotMenuContext::operator kit::AnalysisContext() const {
     if (window && window->designedCapacitors()) {
         analysis.design = *window->designedCapacitors();
     }
+    analysis.amplifier = kit::RunAmplifier().model;
     // The plot window draws another plot (or is cleared, or goes).
     analysis.sourceChanged = [form = QPointer<PlotForm>(window), drawn = plot] {
         return form.isNull() || form->menuContext().plot != drawn;
