@@ -353,7 +353,12 @@ Form1::Form1(AnalysisState& state, SweepCache& sweeps, PlotWindowSet* plotWindow
 
 // The cascade's window belongs to the design: it goes with the window.
 Form1::~Form1() {
-    delete m_cascadeWindow.data();
+    if (CascadeWindow* window = m_cascadeWindow.data()) {
+        // Nothing of this window is asked while it goes.
+        disconnect(window, nullptr, this, nullptr);
+        m_cascadeWindow.clear();
+        delete window;
+    }
 }
 
 void Form1::setMessageFunction(ShowMessage show) {
@@ -455,7 +460,10 @@ void Form1::showCascadeWindow(const CascadeSpec& spec, double avo, double fcHz) 
     }
     m_cascadeWindow = OpenCascadeWindow(spec, {avo, fcHz});
     connect(m_cascadeWindow, &CascadeWindow::specChanged, this, &Form1::updateModifiedMark);
-    connect(m_cascadeWindow, &QObject::destroyed, this, &Form1::updateModifiedMark);
+    // When the window goes, the design loses its cascade: the mark follows once the window is
+    // gone (the pointer no longer names it), never from inside its destructor.
+    connect(m_cascadeWindow, &QObject::destroyed, this, &Form1::updateModifiedMark,
+            Qt::QueuedConnection);
     updateModifiedMark();
 }
 
