@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/frequency_sweep.h"
 #include "core/numeric_text.h"
@@ -155,6 +156,31 @@ AmplifierReading ReadAmplifier(const Invocation& invocation, Project& fields, bo
         return {std::nullopt, kRefused};
     }
     return {std::get<OpAmpModel>(read), kDone};
+}
+
+namespace {
+
+CircuitInput AmplifierOf(const Invocation& invocation, std::optional<Project> fields) {
+    CircuitInput input;
+    if (!fields) {
+        input.status = invocation.status();
+        return input;
+    }
+    input.fields = std::move(*fields);
+    AmplifierReading amplifier = ReadAmplifier(invocation, input.fields);
+    input.model = std::move(amplifier.model);
+    input.status = amplifier.status;
+    return input;
+}
+
+} // namespace
+
+CircuitInput ReadCircuitInput(Invocation& invocation) {
+    return AmplifierOf(invocation, invocation.fields());
+}
+
+CircuitInput ReadCircuitInput(Invocation& invocation, const QStringList& arguments) {
+    return AmplifierOf(invocation, invocation.read(arguments));
 }
 
 VerificationResult RealVerification(const AnalysisState& state, const OpAmpModel& model) {

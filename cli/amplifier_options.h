@@ -49,6 +49,19 @@ struct AmplifierReading {
 AmplifierReading ReadAmplifier(const Invocation& invocation, Project& fields,
                                bool withFigures = true);
 
+// What a subcommand on a circuit and its amplifier reads first: the fields (Invocation::fields),
+// then the amplifier (ReadAmplifier). model is nullopt where the command is to end now, with
+// status its exit status.
+struct CircuitInput {
+    Project fields;
+    std::optional<OpAmpModel> model;
+    int status = kDone;
+};
+// The arguments already parsed.
+CircuitInput ReadCircuitInput(Invocation& invocation);
+// Parses arguments first (Invocation::read).
+CircuitInput ReadCircuitInput(Invocation& invocation, const QStringList& arguments);
+
 // What "Calcola modulo e fase di Vo/Vi" would show for the inputs the state holds with the
 // fuller model: the response at Freq and the largest |Vo/Vi| of the sweep's samples 0 .. N,
 // each of ComputeRealResponse, formatted as the window formats them.

@@ -13,7 +13,6 @@
 #include "core/messages.h"
 #include "core/numeric_text.h"
 #include "core/standard_values.h"
-#include "files/whole_file.h"
 
 namespace cli {
 
@@ -255,13 +254,9 @@ bool WriteFiles(const Invocation& invocation, const CascadeDesign& design,
     for (const auto& file : files) {
         if (!invocation.isSet(file.option))
             continue;
-        const QString path = invocation.value(file.option);
-        const QString reason =
-            WriteWholeFile(path, QByteArray::fromStdString(file.contents(design, circuit)));
-        if (!reason.isEmpty()) {
-            invocation.message(WriteFailureMessage(path, reason));
+        if (!WriteOptionFile(invocation, file.option,
+                             QByteArray::fromStdString(file.contents(design, circuit))))
             return false;
-        }
     }
     return true;
 }
@@ -311,9 +306,7 @@ int RunCascade(int argc, char* argv[], WindowsLoader) {
     });
     invocation.addOption(kProjectOption);
     invocation.addOption(kJsonOption);
-    if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
-        return *status;
-    std::optional<Project> fields = invocation.fields();
+    std::optional<Project> fields = invocation.read(SubcommandArguments(argc, argv));
     if (!fields)
         return invocation.status();
     CascadeRequest request;

@@ -206,6 +206,14 @@ std::optional<Project> Invocation::fields() {
     return project;
 }
 
+std::optional<Project> Invocation::read(const QStringList& arguments) {
+    if (const std::optional<int> status = parse(arguments)) {
+        m_status = *status;
+        return std::nullopt;
+    }
+    return fields();
+}
+
 bool Invocation::readGrid(PlotChoice& plot) {
     const bool fixed = isSet("decadi");
     const bool from = isSet("da");
@@ -331,12 +339,16 @@ int WriteResult(const Invocation& invocation, const QByteArray& contents) {
         PrintOut(contents);
         return kDone;
     }
-    const QString path = invocation.value("out");
+    return WriteOptionFile(invocation, "out", contents) ? kDone : kRefused;
+}
+
+bool WriteOptionFile(const Invocation& invocation, const char* option, const QByteArray& contents) {
+    const QString path = invocation.value(option);
     if (const QString reason = WriteWholeFile(path, contents); !reason.isEmpty()) {
         invocation.message(WriteFailureMessage(path, reason));
-        return kRefused;
+        return false;
     }
-    return kDone;
+    return true;
 }
 
 std::string WithUnits(std::string object,

@@ -69,6 +69,9 @@ public:
     // texts, then every field option given. nullopt when the file was refused (the reason is
     // printed, the status is kRefused) or a grid option is wrong (kUsage); see status().
     std::optional<Project> fields();
+    // parse, then fields: nullopt where the command is to end now, with status() its exit
+    // status (kDone after the help).
+    std::optional<Project> read(const QStringList& arguments);
     int status() const { return m_status; }
 
     // The Italian help text.
@@ -100,6 +103,9 @@ void PrintOut(const QByteArray& bytes);
 
 // True for the name "-", which stands for standard output.
 bool IsStandardOutput(const QString& path);
+
+// Writes contents to the file of the option; false after the message where it could not.
+bool WriteOptionFile(const Invocation& invocation, const char* option, const QByteArray& contents);
 
 // Writes contents to the file of --out, or to standard output without one or with "-". Returns the
 // exit status: kRefused, after its message, when the file could not be written.

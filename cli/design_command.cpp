@@ -75,9 +75,7 @@ int RunDesign(int argc, char* argv[], WindowsLoader) {
     });
     invocation.addOption(kProjectOption);
     invocation.addOption(kJsonOption);
-    if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
-        return *status;
-    std::optional<Project> fields = invocation.fields();
+    std::optional<Project> fields = invocation.read(SubcommandArguments(argc, argv));
     if (!fields)
         return invocation.status();
 

@@ -33,18 +33,13 @@ int RunNetlist(int argc, char* argv[], WindowsLoader) {
     invocation.addOptions(kGridOptions);
     invocation.addOption(kOutOption);
     invocation.addOption(kProjectOption);
-    if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
-        return *status;
-    std::optional<Project> fields = invocation.fields();
-    if (!fields)
-        return invocation.status();
-    const AmplifierReading amplifier = ReadAmplifier(invocation, *fields);
-    if (!amplifier.model)
-        return amplifier.status;
+    CircuitInput input = ReadCircuitInput(invocation, SubcommandArguments(argc, argv));
+    if (!input.model)
+        return input.status;
 
     AnalysisState state;
     const std::optional<PlotRecord> record =
-        PlotInputs(state, *fields, invocation.messageFunction());
+        PlotInputs(state, input.fields, invocation.messageFunction());
     if (!record)
         return kRefused;
     if (!HasPositiveValues(record->circuit)) {
@@ -53,7 +48,7 @@ int RunNetlist(int argc, char* argv[], WindowsLoader) {
         return kRefused;
     }
     const std::string netlist =
-        SpiceNetlist(record->circuit, *amplifier.model, RangeStartHz(*record), RangeStopHz(*record),
+        SpiceNetlist(record->circuit, *input.model, RangeStartHz(*record), RangeStopHz(*record),
                      NetlistPointsPerDecade(record->SampleCount, record->DecadeCount));
     return WriteResult(invocation, QByteArray::fromStdString(netlist));
 }

@@ -11,22 +11,10 @@
 #include "core/noise_report.h"
 #include "core/opamp_settings.h"
 #include "core/window_commands.h"
-#include "files/whole_file.h"
 
 namespace cli {
 
 namespace {
-
-// Writes contents to the file of the option, or says why it could not; true when written.
-bool WriteFileOf(const Invocation& invocation, const char* option, const QByteArray& contents) {
-    const QString path = invocation.value(option);
-    const QString reason = WriteWholeFile(path, contents);
-    if (!reason.isEmpty()) {
-        invocation.message(WriteFailureMessage(path, reason));
-        return false;
-    }
-    return true;
-}
 
 // The frequencies of every --densita-a, in the order given; nullopt after the usage error.
 std::optional<std::vector<double>> DensityFrequencies(const Invocation& invocation,
@@ -84,14 +72,9 @@ int RunNoise(int argc, char* argv[], WindowsLoader) {
     });
     invocation.addOption(kProjectOption);
     invocation.addOption(kJsonOption);
-    if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
-        return *status;
-    std::optional<Project> fields = invocation.fields();
-    if (!fields)
-        return invocation.status();
-    const AmplifierReading amplifier = ReadAmplifier(invocation, *fields);
-    if (!amplifier.model)
-        return amplifier.status;
+    CircuitInput input = ReadCircuitInput(invocation, SubcommandArguments(argc, argv));
+    if (!input.model)
+        return input.status;
     int status = kDone;
     const std::optional<std::vector<double>> frequencies =
         DensityFrequencies(invocation, invocation.values("densita-a"), &status);
@@ -99,7 +82,7 @@ int RunNoise(int argc, char* argv[], WindowsLoader) {
         return status;
 
     AnalysisState state;
-    if (!ReadVerificationInputs(state, VerificationFieldsOf(*fields), false,
+    if (!ReadVerificationInputs(state, VerificationFieldsOf(input.fields), false,
                                 invocation.messageFunction()))
         return kRefused;
     const Circuit circuit = CircuitOf(state);
@@ -118,11 +101,11 @@ int RunNoise(int argc, char* argv[], WindowsLoader) {
         return kRefused;
     }
     const NoiseSettings& band = std::get<NoiseSettings>(settings);
-    const NoiseResult result = AnalyseNoise(circuit, *amplifier.model, band);
+    const NoiseResult result = AnalyseNoise(circuit, *input.model, band);
     const std::vector<NoiseDensitySample> densities =
-        NoiseDensities(circuit, *amplifier.model, *frequencies, band.TemperatureC);
+        NoiseDensities(circuit, *input.model, *frequencies, band.TemperatureC);
     if (invocation.isSet("csv") &&
-        !WriteFileOf(invocation, "csv", QByteArray::fromStdString(NoiseDensityCsv(densities))))
+        !WriteOptionFile(invocation, "csv", QByteArray::fromStdString(NoiseDensityCsv(densities))))
         return kRefused;
     PrintOut(QByteArray::fromStdString(invocation.isSet("json") ? NoiseJson(result, densities)
                                                                 : NoiseText(result, densities)));

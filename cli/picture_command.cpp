@@ -78,17 +78,14 @@ int RunPicture(int argc, char* argv[], WindowsLoader loadWindows) {
     if (!suffix)
         return kUsage;
     const bool toStandardOutput = IsStandardOutput(invocation.value("out"));
-    std::optional<Project> fields = invocation.fields();
-    if (!fields)
-        return invocation.status();
-    const AmplifierReading amplifier = ReadAmplifier(invocation, *fields);
-    if (!amplifier.model)
-        return amplifier.status;
-    NoteTransferLeftOut(invocation, *amplifier.model);
+    CircuitInput input = ReadCircuitInput(invocation);
+    if (!input.model)
+        return input.status;
+    NoteTransferLeftOut(invocation, *input.model);
 
     AnalysisState state;
     const std::optional<PlotRecord> record =
-        PlotInputs(state, *fields, invocation.messageFunction());
+        PlotInputs(state, input.fields, invocation.messageFunction());
     if (!record)
         return kRefused;
 

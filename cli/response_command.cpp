@@ -35,26 +35,21 @@ int RunResponse(int argc, char* argv[], WindowsLoader) {
     invocation.addOptions(kGridOptions);
     invocation.addOption(kOutOption);
     invocation.addOption(kProjectOption);
-    if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
-        return *status;
-    std::optional<Project> fields = invocation.fields();
-    if (!fields)
-        return invocation.status();
-    const AmplifierReading amplifier = ReadAmplifier(invocation, *fields);
-    if (!amplifier.model)
-        return amplifier.status;
+    CircuitInput input = ReadCircuitInput(invocation, SubcommandArguments(argc, argv));
+    if (!input.model)
+        return input.status;
 
     AnalysisState state;
     const std::optional<PlotRecord> record =
-        PlotInputs(state, *fields, invocation.messageFunction());
+        PlotInputs(state, input.fields, invocation.messageFunction());
     if (!record)
         return kRefused;
     if (!HasSweepGrid(record->SampleCount)) {
         invocation.message(QStringLiteral("con N minore di 1 il grafico non ha curve da scrivere"));
         return kRefused;
     }
-    const std::vector<PlotSample> samples = ChangesTransfer(*amplifier.model)
-                                                ? RealPlottedSamples(*record, *amplifier.model)
+    const std::vector<PlotSample> samples = ChangesTransfer(*input.model)
+                                                ? RealPlottedSamples(*record, *input.model)
                                                 : PlottedSamples(*record);
     const std::string csv = SamplesCsv(SamplesWithinRange(samples, *record));
     return WriteResult(invocation, QByteArray::fromStdString(csv));

@@ -14,7 +14,6 @@
 #include "core/time_response.h"
 #include "core/transfer_function.h"
 #include "core/window_commands.h"
-#include "files/whole_file.h"
 
 namespace cli {
 
@@ -35,33 +34,6 @@ const std::initializer_list<std::pair<const char*, const char*>> kTimeUnits = {
     {"t_assestamento_1", "s"},
     {"ritardo_dc", "s"},
     {"fc_minima", "Hz"}};
-// The same with the limits of the step, each in its SI unit.
-const std::initializer_list<std::pair<const char*, const char*>> kTimeUnitsWithLimits = {
-    {"f0", "Hz"},
-    {"zeta", "1"},
-    {"q", "1"},
-    {"guadagno_dc", "V/V"},
-    {"ft", "Hz"},
-    {"picco_f", "Hz"},
-    {"picco_db", "dB"},
-    {"sovraelongazione", "%"},
-    {"t_picco", "s"},
-    {"t_salita", "s"},
-    {"t_assestamento_2", "s"},
-    {"t_assestamento_1", "s"},
-    {"ritardo_dc", "s"},
-    {"fc_minima", "Hz"}};
-
-// Writes text to the file of the option, or says why it could not; true when written.
-bool WriteCsv(const Invocation& invocation, const char* option, const std::string& text) {
-    const QString path = invocation.value(option);
-    const QString reason = WriteWholeFile(path, QByteArray::fromStdString(text));
-    if (!reason.isEmpty()) {
-        invocation.message(WriteFailureMessage(path, reason));
-        return false;
-    }
-    return true;
-}
 
 // The keys of the JSON object, {"f0", "zeta", ...}, in lines of at most 80 characters.
 QString JsonKeys() {
@@ -126,8 +98,7 @@ std::string TimeOutput(const Invocation& invocation, const Circuit& circuit,
     const StepLimits limits = StepLimitsOf(circuit, *limitsOf, height);
     if (json) {
         out.resize(out.size() - 2); // "}\n"
-        return WithUnits(out + ", \"limiti\": " + StepLimitsJson(limits) + "}\n",
-                         kTimeUnitsWithLimits);
+        return WithUnits(out + ", \"limiti\": " + StepLimitsJson(limits) + "}\n", kTimeUnits);
     }
     const double amplitude = std::fabs(height);
     return out + "\n" +
@@ -170,39 +141,37 @@ int RunTime(int argc, char* argv[], WindowsLoader) {
     invocation.addOption(kJsonOption);
     invocation.addOption({"csv", "FILE", "scrive la risposta al gradino in CSV"});
     invocation.addOption({"csv-ritardo", "FILE", "scrive il ritardo di gruppo in CSV"});
-    if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
-        return *status;
-    std::optional<Project> fields = invocation.fields();
-    if (!fields)
-        return invocation.status();
-    const AmplifierReading amplifier = ReadAmplifier(invocation, *fields);
-    if (!amplifier.model)
-        return amplifier.status;
+    CircuitInput input = ReadCircuitInput(invocation, SubcommandArguments(argc, argv));
+    if (!input.model)
+        return input.status;
     int status = kDone;
     const std::optional<double> height = StepHeight(invocation, &status);
     if (!height)
         return status;
 
     AnalysisState state;
-    if (!ReadVerificationInputs(state, VerificationFieldsOf(*fields), false,
+    if (!ReadVerificationInputs(state, VerificationFieldsOf(input.fields), false,
                                 invocation.messageFunction()))
         return kRefused;
     const Circuit circuit = CircuitOf(state);
     const TimeFigures figures = TimeFiguresOf(circuit);
     if (invocation.isSet("csv") &&
-        !WriteCsv(invocation, "csv",
-                  StepCsv(StepSamples(circuit, StepSpanSeconds(figures),
-                                      StepSampleCount(circuit, StepSpanSeconds(figures))))))
+        !WriteOptionFile(invocation, "csv",
+                         QByteArray::fromStdString(StepCsv(
+                             StepSamples(circuit, StepSpanSeconds(figures),
+                                         StepSampleCount(circuit, StepSpanSeconds(figures)))))))
         return kRefused;
     if (invocation.isSet("csv-ritardo")) {
         std::vector<double> frequencies;
         for (std::int32_t i = 0; state.SampleCount >= 1 && i <= state.SampleCount; ++i)
             frequencies.push_back(std::pow(10.0, 6.0 * i / state.SampleCount));
-        if (!WriteCsv(invocation, "csv-ritardo", DelayCsv(DelaySamples(circuit, frequencies))))
+        if (!WriteOptionFile(
+                invocation, "csv-ritardo",
+                QByteArray::fromStdString(DelayCsv(DelaySamples(circuit, frequencies)))))
             return kRefused;
     }
     const std::optional<OpAmpModel> limitsOf =
-        AsksForLimits(invocation) ? amplifier.model : std::nullopt;
+        AsksForLimits(invocation) ? input.model : std::nullopt;
     PrintOut(
         QByteArray::fromStdString(TimeOutput(invocation, circuit, figures, limitsOf, *height)));
     return kDone;

@@ -14,7 +14,6 @@
 #include "core/tolerance.h"
 #include "core/tolerance_report.h"
 #include "core/tolerance_settings.h"
-#include "files/whole_file.h"
 #include "plot/plot_data.h"
 #include "plot/tolerance_plot.h"
 
@@ -185,15 +184,10 @@ const std::initializer_list<std::pair<const char*, const char*>> kToleranceUnits
 
 int WriteOutputs(const Invocation& invocation, const ToleranceResult& result) {
     const InterruptionHold hold;
-    if (invocation.isSet("csv-prove")) {
-        const QString path = invocation.value("csv-prove");
-        const QString reason =
-            WriteWholeFile(path, QByteArray::fromStdString(ToleranceRunsCsv(result)));
-        if (!reason.isEmpty()) {
-            invocation.message(WriteFailureMessage(path, reason));
-            return kRefused;
-        }
-    }
+    if (invocation.isSet("csv-prove") &&
+        !WriteOptionFile(invocation, "csv-prove",
+                         QByteArray::fromStdString(ToleranceRunsCsv(result))))
+        return kRefused;
     PrintOut(QByteArray::fromStdString(invocation.isSet("json")
                                            ? WithUnits(ToleranceJson(result), kToleranceUnits)
                                            : ToleranceText(result)));
@@ -243,19 +237,14 @@ int RunTolerance(int argc, char* argv[], WindowsLoader) {
     invocation.addOptions(SettingOptionRows());
     invocation.addOption(kJsonOption);
     invocation.addOption(kProjectOption);
-    if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
-        return *status;
-    std::optional<Project> fields = invocation.fields();
-    if (!fields)
-        return invocation.status();
-    const AmplifierReading amplifier = ReadAmplifier(invocation, *fields);
-    if (!amplifier.model)
-        return amplifier.status;
-    NoteTransferLeftOut(invocation, *amplifier.model);
+    CircuitInput input = ReadCircuitInput(invocation, SubcommandArguments(argc, argv));
+    if (!input.model)
+        return input.status;
+    NoteTransferLeftOut(invocation, *input.model);
     const std::variant<ToleranceSettings, int> settings = SettingsOf(invocation);
     if (const int* status = std::get_if<int>(&settings))
         return *status;
-    const std::optional<PlotRecord> record = RecordOf(invocation, *fields);
+    const std::optional<PlotRecord> record = RecordOf(invocation, input.fields);
     if (!record)
         return kRefused;
     const ToleranceGrid grid = ToleranceGridOf(*record);

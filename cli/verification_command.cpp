@@ -37,24 +37,19 @@ int RunVerification(int argc, char* argv[], WindowsLoader) {
     invocation.addOption({"n", "N", "numero di campioni N", "N"});
     invocation.addOption(kProjectOption);
     invocation.addOption(kJsonOption);
-    if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
-        return *status;
-    std::optional<Project> fields = invocation.fields();
-    if (!fields)
-        return invocation.status();
-    const AmplifierReading amplifier = ReadAmplifier(invocation, *fields);
-    if (!amplifier.model)
-        return amplifier.status;
+    CircuitInput input = ReadCircuitInput(invocation, SubcommandArguments(argc, argv));
+    if (!input.model)
+        return input.status;
 
     AnalysisState state;
-    if (!ReadVerificationInputs(state, VerificationFieldsOf(*fields), true,
+    if (!ReadVerificationInputs(state, VerificationFieldsOf(input.fields), true,
                                 invocation.messageFunction()))
         return kRefused;
     // The sweep leaves the last of its frequencies in the state.
     const double frequency = state.Freq;
     SweepCache sweeps;
-    const VerificationResult result = ChangesTransfer(*amplifier.model)
-                                          ? RealVerification(state, *amplifier.model)
+    const VerificationResult result = ChangesTransfer(*input.model)
+                                          ? RealVerification(state, *input.model)
                                           : CalculateVerification(state, sweeps, ".");
 
     std::string out;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/numeric_text.h"
+#include "core/spice_netlist.h"
 #include "core/standard_values.h"
 
 namespace {
@@ -86,8 +87,7 @@ std::string CascadeNetlist(const CascadeCircuit& circuit, double startHz, double
 
 std::string CascadeNetlistWritingData(const CascadeCircuit& circuit, double startHz, double stopHz,
                                       int pointsPerDecade, const std::string& dataFile) {
-    return AcNetlist(circuit, startHz, stopHz, pointsPerDecade,
-                     "set wr_singlescale\nset numdgt=17\nrun\nwrdata " + dataFile + " v(out)\n");
+    return AcNetlist(circuit, startHz, stopHz, pointsPerDecade, SpiceWriteOutputLines(dataFile));
 }
 
 std::string CascadeStepNetlistWritingData(const CascadeCircuit& circuit, double riseSeconds,
@@ -99,8 +99,7 @@ std::string CascadeStepNetlistWritingData(const CascadeCircuit& circuit, double 
     netlist += ".options reltol=1e-9 abstol=1e-15 vntol=1e-13 method=gear\n";
     netlist += ".tran " + Number(maxStepSeconds) + " " + Number(stopSeconds) + " 0 " +
                Number(maxStepSeconds) + "\n";
-    netlist += ".control\nset wr_singlescale\nset numdgt=17\nrun\nwrdata " + dataFile +
-               " v(out)\nquit 0\n.endc\n.end\n";
+    netlist += ".control\n" + SpiceWriteOutputLines(dataFile) + "quit 0\n.endc\n.end\n";
     return netlist;
 }
 

@@ -11,10 +11,10 @@
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
-#include <tbb/task_arena.h>
 
 #include "core/cascade_response.h"
 #include "core/frequency_sweep.h"
+#include "core/thread_arena.h"
 
 namespace {
 
@@ -53,15 +53,6 @@ void MagnitudesOf(const CascadeCircuit& circuit, std::span<const double> frequen
     for (std::size_t i = 0; i < frequencies.size(); ++i) {
         const Complex gain = CascadeGain(circuit, frequencies[i]);
         magnitudes[i] = std::sqrt(gain.Re * gain.Re + gain.Im * gain.Im);
-    }
-}
-
-template <typename Work> void InArena(int threads, const Work& work) {
-    if (threads >= MaxSweepThreads()) {
-        work();
-    } else {
-        tbb::task_arena arena(threads);
-        arena.execute(work);
     }
 }
 

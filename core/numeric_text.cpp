@@ -393,3 +393,13 @@ void AppendFullPrecision(std::string& text, double value) {
         std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 17);
     text.append(digits, result.ptr);
 }
+
+std::optional<double> WholeTextNumber(std::string_view text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || ptr != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,3 +63,6 @@ std::string JsonNumber(double value);
 // Appends value with 17 significant digits in the general format, which reads back as the same
 // double.
 void AppendFullPrecision(std::string& text, double value);
+// The finite number that is the whole text, as std::from_chars reads it (no sign '+', no white
+// space); nullopt for anything else.
+std::optional<double> WholeTextNumber(std::string_view text);

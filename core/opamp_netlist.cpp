@@ -86,13 +86,7 @@ std::string SpiceNetlistWritingData(const Circuit& circuit, const OpAmpModel& mo
     std::string netlist = CircuitLines(circuit, model, false, 0);
     netlist += ".ac " + Sweep(startHz, stopHz, pointsPerDecade);
     netlist += ".print ac vm(out) vp(out)\n";
-    netlist += ".control\n"
-               "set units=degrees\n"
-               "set wr_singlescale\n"
-               "set numdgt=17\n"
-               "run\n"
-               "wrdata " +
-               dataFile + " v(out)\n";
+    netlist += ".control\nset units=degrees\n" + SpiceWriteOutputLines(dataFile);
     netlist += ".endc\n";
     netlist += ".end\n";
     return netlist;

@@ -46,17 +46,6 @@ bool MustBePositive(const OpAmpParameterRow& row) {
            row.figure == &OpAmpModel::OutputCurrent;
 }
 
-// A number that is the whole text, finite; nothing for anything else.
-std::optional<double> NumberOf(std::string_view text) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || ptr != end || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 const OpAmpParameterRow& RowOf(std::optional<double> OpAmpModel::*figure) {
     for (const OpAmpParameterRow& row : kOpAmpParameterRows) {
         if (row.figure == figure) {
@@ -79,7 +68,7 @@ std::variant<OpAmpModel, OpAmpRefusal> ReadOpAmpModel(const OpAmpParameters& tex
         if (text.empty()) {
             continue;
         }
-        const std::optional<double> number = NumberOf(text);
+        const std::optional<double> number = WholeTextNumber(text);
         if (!number) {
             return OpAmpRefusal{&row, Reason::NotANumber};
         }
@@ -132,7 +121,7 @@ NoiseSettingTexts DefaultNoiseTexts(const Circuit& circuit) {
 std::variant<NoiseSettings, NoiseRefusal> ReadNoiseSettings(const NoiseSettingTexts& texts,
                                                             const Circuit& circuit) {
     NoiseSettings settings = DefaultNoiseSettings(circuit);
-    const std::optional<double> temperature = NumberOf(texts.temperatureC);
+    const std::optional<double> temperature = WholeTextNumber(texts.temperatureC);
     if (!temperature) {
         return NoiseRefusal{NoiseSettingField::Temperature, Reason::NotANumber};
     }
@@ -141,7 +130,7 @@ std::variant<NoiseSettings, NoiseRefusal> ReadNoiseSettings(const NoiseSettingTe
     }
     settings.TemperatureC = *temperature;
     if (!texts.fromHz.empty()) {
-        const std::optional<double> from = NumberOf(texts.fromHz);
+        const std::optional<double> from = WholeTextNumber(texts.fromHz);
         if (!from) {
             return NoiseRefusal{NoiseSettingField::From, Reason::NotANumber};
         }
@@ -151,7 +140,7 @@ std::variant<NoiseSettings, NoiseRefusal> ReadNoiseSettings(const NoiseSettingTe
         settings.FromHz = *from;
     }
     if (!texts.toHz.empty()) {
-        const std::optional<double> to = NumberOf(texts.toHz);
+        const std::optional<double> to = WholeTextNumber(texts.toHz);
         if (!to) {
             return NoiseRefusal{NoiseSettingField::To, Reason::NotANumber};
         }

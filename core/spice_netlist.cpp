@@ -12,6 +12,10 @@
 // value in the C form with at most 15 significant digits and no trailing zeros, as printf's
 // %.15g in the C locale writes it, independent of every locale. A value whose 15 digits would
 // read back beyond the largest double (the largest double itself) gets one digit fewer.
+std::string SpiceWriteOutputLines(const std::string& dataFile) {
+    return "set wr_singlescale\nset numdgt=17\nrun\nwrdata " + dataFile + " v(out)\n";
+}
+
 std::string SpiceNumber(double value) {
     for (int digits = 15; digits >= 1; --digits) {
         char text[64];
@@ -75,12 +79,7 @@ std::string SpiceNetlist(const Circuit& circuit, double startHz, double stopHz,
 
 std::string SpiceNetlistWritingData(const Circuit& circuit, double startHz, double stopHz,
                                     int pointsPerDecade, const std::string& dataFile) {
-    return Netlist(circuit, startHz, stopHz, pointsPerDecade,
-                   "set wr_singlescale\n"
-                   "set numdgt=17\n"
-                   "run\n"
-                   "wrdata " +
-                       dataFile + " v(out)\n");
+    return Netlist(circuit, startHz, stopHz, pointsPerDecade, SpiceWriteOutputLines(dataFile));
 }
 
 std::string SpiceStepNetlistWritingData(const Circuit& circuit, double riseSeconds,
@@ -95,12 +94,7 @@ std::string SpiceStepNetlistWritingData(const Circuit& circuit, double riseSecon
     netlist += ".options reltol=1e-9 abstol=1e-15 vntol=1e-13 method=gear\n";
     netlist += ".tran " + SpiceNumber(maxStepSeconds) + " " + SpiceNumber(stopSeconds) + " 0 " +
                SpiceNumber(maxStepSeconds) + "\n";
-    netlist += ".control\n"
-               "set wr_singlescale\n"
-               "set numdgt=17\n"
-               "run\n"
-               "wrdata " +
-               dataFile + " v(out)\n" + controlCommands +
+    netlist += ".control\n" + SpiceWriteOutputLines(dataFile) + controlCommands +
                // Without a .print line batch mode would report that it ran nothing.
                "quit 0\n"
                ".endc\n"

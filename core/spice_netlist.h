@@ -50,6 +50,10 @@ std::string SpiceStepNetlistWritingData(const Circuit& circuit, double riseSecon
 // in the C locale), whatever the locale: the numbers of every netlist.
 std::string SpiceNumber(double value);
 
+// The control lines that run the analysis and write V(out) with `wrdata` to dataFile, with 18
+// significant digits on one scale.
+std::string SpiceWriteOutputLines(const std::string& dataFile);
+
 // Whether a netlist of the circuit describes a circuit a simulator can run: every component,
 // Avo and Fc finite and above 0.
 bool HasPositiveValues(const Circuit& circuit);

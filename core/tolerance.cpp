@@ -11,11 +11,11 @@
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
-#include <tbb/task_arena.h>
 
 #include "core/circuit_figures.h"
 #include "core/cubic_response.h"
 #include "core/frequency_sweep.h"
+#include "core/thread_arena.h"
 
 namespace {
 
@@ -181,17 +181,6 @@ double QuantileOf(std::vector<double>& values, double p) {
 
 int ThreadCount(int requested) {
     return requested > 0 ? requested : MaxSweepThreads();
-}
-
-// Runs work on at most threads threads of oneTBB: in the shared arena when that is all of them,
-// else in an arena of that size (so that the threads setting holds as the sweep's does).
-template <typename Work> void InArena(int threads, const Work& work) {
-    if (threads >= MaxSweepThreads()) {
-        work();
-    } else {
-        tbb::task_arena arena(threads);
-        arena.execute(work);
-    }
 }
 
 // Calls each(i) for i = 0 .. count - 1, on the calling thread alone for threads <= 1, else

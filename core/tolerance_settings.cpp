@@ -13,17 +13,6 @@
 
 namespace {
 
-// A number that is the whole text, finite; nothing for anything else.
-std::optional<double> NumberOf(std::string_view text) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || ptr != end || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // A whole number without a sign that is the whole text, or the reason it is not one.
 std::variant<std::uint64_t, ToleranceRefusalReason> WholeNumberOf(std::string_view text) {
     std::uint64_t value = 0;
@@ -46,7 +35,7 @@ std::optional<ToleranceRefusalReason> ReadInto(double& target, std::string_view 
     if (text.empty() && emptyAllowed) {
         return std::nullopt;
     }
-    const std::optional<double> number = NumberOf(text);
+    const std::optional<double> number = WholeTextNumber(text);
     if (!number) {
         return ToleranceRefusalReason::NotANumber;
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ private slots:
     void repairDecimalPoint();
     void repairedResultReadsBack_data();
     void repairedResultReadsBack();
+    void wholeTextNumber_data();
+    void wholeTextNumber();
 };
 
 enum class Verdict { Accepted, Empty, Invalid };
@@ -572,6 +575,38 @@ void TestNumericText::repairedResultReadsBack() {
         QVERIFY(recorder.shown.empty());
         COMPARE_DOUBLE(ReadNumber(state.FieldText), value, tolerance);
     }
+}
+
+void TestNumericText::wholeTextNumber_data() {
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("integer") << std::string("25") << true << 25.0;
+    QTest::newRow("negative") << std::string("-40") << true << -40.0;
+    QTest::newRow("exponent") << std::string("1e-3") << true << 1e-3;
+    QTest::newRow("fraction") << std::string(".5") << true << 0.5;
+    QTest::newRow("empty") << std::string() << false << 0.0;
+    QTest::newRow("plus sign") << std::string("+5") << false << 0.0;
+    QTest::newRow("leading space") << std::string(" 5") << false << 0.0;
+    QTest::newRow("trailing text") << std::string("5 V") << false << 0.0;
+    QTest::newRow("decimal comma") << std::string("2,5") << false << 0.0;
+    QTest::newRow("infinity") << std::string("inf") << false << 0.0;
+    QTest::newRow("nan") << std::string("nan") << false << 0.0;
+    QTest::newRow("overflow") << std::string("1e400") << false << 0.0;
+}
+
+// The number the settings of the amplifier and of the tolerance runs read.
+void TestNumericText::wholeTextNumber() {
+    QFETCH(std::string, text);
+    QFETCH(bool, read);
+    QFETCH(double, expected);
+
+    const std::optional<double> value = WholeTextNumber(text);
+
+    QCOMPARE(value.has_value(), read);
+    if (read)
+        COMPARE_DOUBLE(*value, expected, 0);
 }
 
 QTEST_APPLESS_MAIN(TestNumericText)
