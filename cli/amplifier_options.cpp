@@ -83,18 +83,19 @@ const std::vector<OptionRow> kAmplifierOptions = {
     {"amplificatore", "NOME",
      "un amplificatore del catalogo (l'elenco: skfilter amplificatori): i suoi Avo e fc, se non "
      "date --avo e --fc, e le sue altre grandezze"},
-    {"ro", "OHM", "resistenza d'uscita ro dell'A.O. in ohm"},
-    {"ccm", "PF", "capacit\u00E0 d'ingresso Ccm dell'A.O. (in parallelo a C2) in pF"},
+    {"ro", "OHM", "resistenza d'uscita ro dell'A.O. in ohm", nullptr, "ohm"},
+    {"ccm", "PF", "capacit\u00E0 d'ingresso Ccm dell'A.O. (in parallelo a C2) in pF", nullptr,
+     "pF"},
     {"slew", "V/US", "slew rate dell'A.O. in V/\u00B5s"},
-    {"swing", "V", "distanza dell'uscita da ciascuna alimentazione in V"},
-    {"alimentazione", "V", "alimentazione \u00B1V dell'A.O. in V"},
-    {"isc", "MA", "corrente d'uscita di cortocircuito dell'A.O. in mA"},
+    {"swing", "V", "distanza dell'uscita da ciascuna alimentazione in V", nullptr, "V"},
+    {"alimentazione", "V", "alimentazione \u00B1V dell'A.O. in V", nullptr, "V"},
+    {"isc", "MA", "corrente d'uscita di cortocircuito dell'A.O. in mA", nullptr, "mA"},
     {"en", "NV", "rumore di tensione d'ingresso en in nV/\u221AHz"},
-    {"angolo-en", "HZ", "frequenza d'angolo 1/f di en in Hz"},
+    {"angolo-en", "HZ", "frequenza d'angolo 1/f di en in Hz", nullptr, "Hz"},
     {"in", "PA", "rumore di corrente d'ingresso in in pA/\u221AHz"},
-    {"angolo-in", "HZ", "frequenza d'angolo 1/f di in in Hz"},
-    {"vos", "MV", "tensione di offset Vos in mV"},
-    {"ib", "NA", "corrente di polarizzazione Ib in nA"},
+    {"angolo-in", "HZ", "frequenza d'angolo 1/f di in in Hz", nullptr, "Hz"},
+    {"vos", "MV", "tensione di offset Vos in mV", nullptr, "mV"},
+    {"ib", "NA", "corrente di polarizzazione Ib in nA", nullptr, "nA"},
 };
 
 QString UserLibraryPath() {

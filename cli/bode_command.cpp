@@ -42,9 +42,12 @@ constexpr int kPictureHeight = 960;
 
 void AddBodeOptions(Invocation& invocation) {
     invocation.addOptions(kCircuitOptions);
-    invocation.addOption({"da-hz", "F", "frequenza inferiore in Hz (predefinita 1)"});
-    invocation.addOption({"a-hz", "F", "frequenza superiore in Hz (predefinita 1000000)"});
-    invocation.addOption({"n", "N", "numero di punti del diagramma (predefinito 1000)"});
+    invocation.addOption(
+        {"da-hz", "F", "frequenza inferiore in Hz (predefinita 1)", nullptr, "Hz"});
+    invocation.addOption(
+        {"a-hz", "F", "frequenza superiore in Hz (predefinita 1000000)", nullptr, "Hz"});
+    invocation.addOption(
+        {"n", "N", "numero di punti del diagramma (predefinito 1000)", nullptr, "conteggio"});
     invocation.addOption(
         {"out", "FILE", "scrive nel file (.csv, .png, .svg) invece che sullo standard output"});
     invocation.addOption(kProjectOption);

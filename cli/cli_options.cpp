@@ -57,6 +57,15 @@ const OptionUnit kOptionUnits[] = {
     {"fc", &field_units::kMegahertz, "in MHz", "3, 3M, 3MHz o 800k", "k M G"},
     {"f", &field_units::kHertz, "in Hz", "1000, 1k o 1kHz", "m k M G"},
     {"N", &field_units::kThousands, "numero puro", "1000 o 1k", "k M G"},
+    // The units of the options that fill no field.
+    {"Hz", &field_units::kHertz, "in Hz", "100, 100k o 100kHz", "m k M G"},
+    {"conteggio", &field_units::kThousands, "numero puro", "1000 o 1k", "k M G"},
+    {"ohm", &field_units::kOhm, "in ohm", "75, 75\u03A9 o 1k", "k M"},
+    {"pF", &field_units::kPicofarad, "in pF", "3, 3p o 3pF", "p n u \u00B5"},
+    {"V", &field_units::kVolt, "in V", "10, 500m o 500mV", "u \u00B5 m k"},
+    {"mV", &field_units::kMillivolt, "in mV", "3, 3m o 500uV", "u \u00B5 m"},
+    {"mA", &field_units::kMilliampere, "in mA", "25, 25m o 25mA", "u \u00B5 m"},
+    {"nA", &field_units::kNanoampere, "in nA", "65, 65p o 65pA", "p n u \u00B5 m"},
 };
 
 const OptionUnit* UnitOfField(const char* field) {
@@ -150,7 +159,32 @@ std::optional<int> Invocation::parse(const QStringList& arguments) {
     }
     if (const QStringList extra = m_parser.positionalArguments(); !extra.isEmpty())
         return usageError(QStringLiteral("argomento inatteso: %1").arg(extra.first()));
+    if (!readUnits())
+        return kUsage;
     return std::nullopt;
+}
+
+bool Invocation::readUnits() {
+    for (const OptionRow& row : m_options) {
+        const OptionUnit* unit = row.field ? nullptr : UnitOfField(row.unit);
+        if (!unit || !isSet(row.name))
+            continue;
+        QStringList texts;
+        for (const QString& typed : m_parser.values(QString::fromLatin1(row.name))) {
+            const std::optional<std::string> text = PrefixedFieldText(Utf8(typed), *unit->unit);
+            if (!text) {
+                m_status = usageError(
+                    QStringLiteral("--%1: \u00AB%2\u00BB non ha un prefisso (%3) o un'unit\u00E0 "
+                                   "di questa opzione (%4): ad es. %5")
+                        .arg(QLatin1String(row.name), typed, QString::fromUtf8(unit->prefixes),
+                             QString::fromUtf8(unit->name), QString::fromUtf8(unit->examples)));
+                return false;
+            }
+            texts << QString::fromStdString(*text);
+        }
+        m_unitTexts[row.name] = texts;
+    }
+    return true;
 }
 
 bool Invocation::isSet(const char* name) const {
@@ -158,10 +192,14 @@ bool Invocation::isSet(const char* name) const {
 }
 
 QString Invocation::value(const char* name) const {
+    if (const auto converted = m_unitTexts.find(name); converted != m_unitTexts.end())
+        return converted->second.isEmpty() ? QString() : converted->second.last();
     return m_parser.value(QString::fromLatin1(name));
 }
 
 QStringList Invocation::values(const char* name) const {
+    if (const auto converted = m_unitTexts.find(name); converted != m_unitTexts.end())
+        return converted->second;
     return m_parser.values(QString::fromLatin1(name));
 }
 
@@ -290,6 +328,8 @@ QString Invocation::helpText() const {
             description +=
                 QStringLiteral(" (%1; ad es. %2)")
                     .arg(QString::fromUtf8(unit->name), QString::fromUtf8(unit->examples));
+        else if (const OptionUnit* own = UnitOfField(row.unit))
+            description += QStringLiteral(" (ad es. %1)").arg(QString::fromUtf8(own->examples));
         line(left, description);
     }
     text += QLatin1Char('\n') + m_epilogue;

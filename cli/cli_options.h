@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -36,6 +37,9 @@ struct OptionRow {
     const char* valueName;
     const char* description;
     const char* field = nullptr;
+    // The unit of an option that fills no field ("Hz", "V", "ohm", "pF", "mV", "mA", "nA",
+    // "conteggio"): its number may carry an SI prefix, turned into that unit as a field's is.
+    const char* unit = nullptr;
 };
 
 // The option groups that subcommands share.
@@ -64,6 +68,8 @@ public:
     QString value(const char* name) const;
     // Every value of an option that may be given more than once, in the order given.
     QStringList values(const char* name) const;
+    // value and values of an option with a unit are its texts in that unit, prefixes turned
+    // into it by parse().
 
     // The window's fields: those of --progetto (missing keys empty) or the window's start
     // texts, then every field option given. nullopt when the file was refused (the reason is
@@ -93,8 +99,12 @@ private:
     QString m_synopsis;
     QString m_summary;
     QString m_epilogue;
+    // Turns the prefixes of the options with a unit into it; false after a usage error.
+    bool readUnits();
+
     std::vector<OptionRow> m_options;
     QCommandLineParser m_parser;
+    std::map<std::string, QStringList> m_unitTexts; // an option with a unit: its texts
     int m_status = kDone;
 };
 

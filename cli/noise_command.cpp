@@ -63,11 +63,11 @@ int RunNoise(int argc, char* argv[], WindowsLoader) {
     invocation.addOptions(kCircuitOptions);
     invocation.addOptions(kAmplifierOptions);
     invocation.addOptions({
-        {"da-hz", "F", "inizio della banda in Hz (di norma 1)"},
-        {"a-hz", "F", "fine della banda in Hz (di norma 10 ft)"},
+        {"da-hz", "F", "inizio della banda in Hz (di norma 1)", nullptr, "Hz"},
+        {"a-hz", "F", "fine della banda in Hz (di norma 10 ft)", nullptr, "Hz"},
         {"temperatura", "C", "temperatura in \u00B0C (di norma 25)"},
         {"densita-a", "HZ",
-         "scrive le densit\u00E0 a questa frequenza in Hz (anche pi\u00F9 volte)"},
+         "scrive le densit\u00E0 a questa frequenza in Hz (anche pi\u00F9 volte)", nullptr, "Hz"},
         {"csv", "FILE", "scrive le densit\u00E0 di --densita-a in CSV"},
     });
     invocation.addOption(kProjectOption);

@@ -135,7 +135,8 @@ int RunTime(int argc, char* argv[], WindowsLoader) {
     invocation.addOptions(kAmplifierOptions);
     invocation.addOption({"gradino", "V",
                           "altezza del gradino in V per i limiti dell'A.O. (di "
-                          "norma 1)"});
+                          "norma 1)",
+                          nullptr, "V"});
     invocation.addOption({"n", "N", "numero di campioni N del ritardo di gruppo", "N"});
     invocation.addOption(kProjectOption);
     invocation.addOption(kJsonOption);

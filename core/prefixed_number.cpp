@@ -13,6 +13,12 @@ const FieldUnit kMegahertz = {"MHz", 6, {"Hz", "hz", "HZ"}, {"k", "M", "G"}};
 const FieldUnit kHertz = {"Hz", 0, {"Hz", "hz", "HZ"}, {"m", "k", "M", "G"}};
 const FieldUnit kThousands = {"", 0, {}, {"k", "M", "G"}};
 const FieldUnit kDamping = {"", 0, {}, {"m"}};
+const FieldUnit kOhm = {"ohm", 0, {"\u03A9", "\u2126", "ohm", "Ohm", "OHM"}, {"k", "M"}};
+const FieldUnit kPicofarad = {"pF", -12, {"F", "f"}, {"p", "n", "u", "\u00B5", "\u03BC"}};
+const FieldUnit kVolt = {"V", 0, {"V"}, {"u", "\u00B5", "\u03BC", "m", "k"}};
+const FieldUnit kMillivolt = {"mV", -3, {"V"}, {"u", "\u00B5", "\u03BC", "m"}};
+const FieldUnit kMilliampere = {"mA", -3, {"A"}, {"u", "\u00B5", "\u03BC", "m"}};
+const FieldUnit kNanoampere = {"nA", -9, {"A"}, {"p", "n", "u", "\u00B5", "\u03BC", "m"}};
 
 } // namespace field_units
 

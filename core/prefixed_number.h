@@ -33,6 +33,13 @@ extern const FieldUnit kHertz;
 extern const FieldUnit kThousands;
 // The damping factor: milli only ("707m").
 extern const FieldUnit kDamping;
+// The amplifier's figures and the other quantities of the subcommands, each in its own unit.
+extern const FieldUnit kOhm;         // kilo and mega; no milliohm (a mistyped M)
+extern const FieldUnit kPicofarad;   // pico to micro
+extern const FieldUnit kVolt;        // micro, milli, kilo
+extern const FieldUnit kMillivolt;   // micro and milli
+extern const FieldUnit kMilliampere; // micro and milli
+extern const FieldUnit kNanoampere;  // pico to milli
 } // namespace field_units
 
 // The text for the field of unit: the typed text itself when it holds no prefix or unit

@@ -100,6 +100,36 @@ private slots:
         QTest::newRow("tempo") << QStringList{"tempo", "--c1", "22n", "--c2", "11n", "--r1",
                                               "10k",   "--r2", "10k", "--fc", "3M"}
                                << QStringList{"tempo"} + kPlainCircuit;
+        // Options that fill no field of the window, each in its own unit.
+        QTest::newRow("bode: kHz, k for its range and points")
+            << QStringList{"bode", "--da-hz", "10", "--a-hz", "100kHz", "--n", "1k"} + kPlainCircuit
+            << QStringList{"bode", "--da-hz", "10", "--a-hz", "100000", "--n", "1000"} +
+                   kPlainCircuit;
+        QTest::newRow("rumore: the amplifier's figures and the band")
+            << QStringList{"rumore", "--json", "--ro",        "1k",    "--ccm",       "3pF",
+                           "--isc",  "25mA",   "--vos",       "500uV", "--ib",        "65p",
+                           "--a-hz", "10k",    "--densita-a", "2kHz",  "--densita-a", "500m"} +
+                   kPlainCircuit
+            << QStringList{"rumore", "--json", "--ro",        "1000", "--ccm",       "3",
+                           "--isc",  "25",     "--vos",       "0.5",  "--ib",        "0.065",
+                           "--a-hz", "10000",  "--densita-a", "2000", "--densita-a", "0.5"} +
+                   kPlainCircuit;
+        QTest::newRow("tempo: the step and the swing in V")
+            << QStringList{"tempo",           "--json", "--gradino", "500m",
+                           "--alimentazione", "15V",    "--swing",   "1500mV"} +
+                   kPlainCircuit
+            << QStringList{"tempo",           "--json", "--gradino", "0.5",
+                           "--alimentazione", "15",     "--swing",   "1.5"} +
+                   kPlainCircuit;
+        QTest::newRow("tolleranza: runs, targets")
+            << QStringList{"tolleranza", "--decadi",         "1",   "--n",
+                           "100",        "--prove",          "2k",  "--ft-obiettivo",
+                           "1kHz",       "--zeta-obiettivo", "707m"} +
+                   kPlainCircuit
+            << QStringList{"tolleranza", "--decadi",         "1",    "--n",
+                           "100",        "--prove",          "2000", "--ft-obiettivo",
+                           "1000",       "--zeta-obiettivo", "0.707"} +
+                   kPlainCircuit;
     }
     void prefixesGiveThePlainNumbersResults() {
         QFETCH(QStringList, prefixed);
@@ -153,6 +183,12 @@ private slots:
         QTest::newRow("nano for a frequency") << QStringList{"progetto", "--ft", "1n"} << "--ft";
         QTest::newRow("unit for N")
             << QStringList{"netlist", "--n", "1kHz"} + kPlainCircuit << "--n";
+        QTest::newRow("farad for a band's end")
+            << QStringList{"bode", "--a-hz", "10nF"} + kPlainCircuit << "--a-hz";
+        QTest::newRow("milliohm is not megaohm")
+            << QStringList{"rumore", "--ro", "1m"} + kPlainCircuit << "--ro";
+        QTest::newRow("hertz for the step")
+            << QStringList{"tempo", "--gradino", "1Hz"} + kPlainCircuit << "--gradino";
     }
     void mismatchedUnitsAreUsageErrors() {
         QFETCH(QStringList, arguments);
