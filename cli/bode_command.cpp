@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 
+#include "cli/amplifier_options.h"
 #include "cli/cli_options.h"
 #include "cli/subcommands.h"
 #include "cli/windows_library.h"
@@ -36,12 +37,9 @@ const QString kEpilogue = QStringLiteral(
     "di --out. Con --out FILE.png o FILE.svg i tre grafici della finestra, uno sopra l'altro,\n"
     "disegnati sulla piattaforma offscreen di Qt: non serve uno schermo.\n");
 
-// The picture's size in pixels: three plots of 900 x 320.
-constexpr int kPictureWidth = 900;
-constexpr int kPictureHeight = 960;
-
 void AddBodeOptions(Invocation& invocation) {
     invocation.addOptions(kCircuitOptions);
+    invocation.addOptions(kAmplifierOptions);
     invocation.addOption(
         {"da-hz", "F", "frequenza inferiore in Hz (predefinita 1)", nullptr, "Hz"});
     invocation.addOption(
@@ -59,7 +57,7 @@ std::string TextOf(const Invocation& invocation, const char* option, const char*
 }
 
 int RunBode(int argc, char* argv[], WindowsLoader loadWindows) {
-    Invocation invocation(QStringLiteral("bode"), kSynopsis, kSummary, kEpilogue);
+    Invocation invocation(QStringLiteral("bode"), kSynopsis, kSummary, kEpilogue + AmplifierHelp());
     AddBodeOptions(invocation);
     if (const std::optional<int> status = invocation.parse(SubcommandArguments(argc, argv)))
         return *status;
@@ -68,12 +66,14 @@ int RunBode(int argc, char* argv[], WindowsLoader loadWindows) {
     if (invocation.isSet("out") && suffix != QLatin1String("csv") && !picture)
         return invocation.usageError(
             QStringLiteral("il nome del file di --out deve finire in .csv, .png o .svg"));
-    const std::optional<Project> fields = invocation.fields();
-    if (!fields)
-        return invocation.status();
+    // The amplifier's part gives its Avo and fc; its ro and Ccm are not in the diagram.
+    const CircuitInput input = ReadCircuitInput(invocation);
+    if (!input.model)
+        return input.status;
+    NoteTransferLeftOut(invocation, *input.model);
 
     AnalysisState state;
-    if (!ReadVerificationInputs(state, VerificationFieldsOf(*fields), false,
+    if (!ReadVerificationInputs(state, VerificationFieldsOf(input.fields), false,
                                 invocation.messageFunction()))
         return kRefused;
     const auto grid =

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/amplifier_options.h"
 #include "cli/cli_options.h"
 #include "cli/subcommands.h"
 #include "core/cascade.h"
@@ -268,7 +269,8 @@ int RunCascade(int argc, char* argv[], WindowsLoader) {
                        "                      [--serie E12|E24|E96] [--avo A] [--fc MHZ] "
                        "[--json]\n"
                        "                      [--netlist FILE] [--bom FILE] [--tabella FILE]"
-                       " [--progetto FILE.skf]"),
+                       " [--progetto FILE.skf]\n"
+                       "                      [--amplificatore NOME]"),
         QStringLiteral(
             "Progetta un filtro passa-basso di ordine da 2 a 10 come cascata di stadi di questo\n"
             "circuito (e, per un ordine dispari, di una sezione del primo ordine con "
@@ -304,11 +306,17 @@ int RunCascade(int argc, char* argv[], WindowsLoader) {
         {"bom", "FILE", "scrive la distinta dei componenti in CSV"},
         {"tabella", "FILE", "scrive la tabella degli stadi in CSV"},
     });
+    invocation.addOptions(kAmplifierOptions);
     invocation.addOption(kProjectOption);
     invocation.addOption(kJsonOption);
     std::optional<Project> fields = invocation.read(SubcommandArguments(argc, argv));
     if (!fields)
         return invocation.status();
+    // A part of the catalogue gives the stages' Avo and fc; its ro and Ccm are not modelled.
+    const AmplifierReading amplifier = ReadAmplifier(invocation, *fields);
+    if (!amplifier.model)
+        return amplifier.status;
+    NoteTransferLeftOut(invocation, *amplifier.model);
     CascadeRequest request;
     if (fields->cascade) {
         // The file's cascade, with its own ft and R where the options give none.

@@ -140,6 +140,14 @@ private slots:
         QTest::newRow("a figure option over the part's")
             << (response + QStringList{"--amplificatore", "TL072H", "--ro", "0", "--ccm", "0"})
             << (response + QStringList{"--avo", "1e6", "--fc", "5.25"});
+        QTest::newRow("bode: a part's Avo and fc")
+            << (QStringList{"bode", "--n", "50", "--amplificatore", "TL072"} + kExample)
+            << (QStringList{"bode", "--n", "50", "--avo", "200000", "--fc", "5.25"} + kExample);
+        QTest::newRow("cascata: a part's Avo and fc")
+            << QStringList{"cascata", "--tipo", "bessel",          "--ordine",
+                           "5",       "--json", "--amplificatore", "NE5532"}
+            << QStringList{"cascata", "--tipo", "bessel", "--ordine", "5",
+                           "--json",  "--avo",  "50000",  "--fc",     "10"};
         QTest::newRow("compensating an ideal amplifier is Calcola")
             << QStringList{"progetto", "--compensa", "--avo", "inf", "--fc", "inf", "--json"}
             << QStringList{"progetto", "--json"};
