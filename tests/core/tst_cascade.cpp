@@ -423,7 +423,7 @@ private slots:
         QVERIFY(CloseEnough(curves.phaseDeg[0], CascadeRealPhaseDeg(circuit, f), 1e-12));
     }
 
-    // E-series values replace the exact ones where asked, and the series is the spec's.
+    // E-series values replace the exact ones where asked, and the series is the cascade's.
     void seriesValues() {
         CascadeSpec spec = SpecOf(Approximation::Butterworth, 5);
         spec.series = ESeries::E12;
