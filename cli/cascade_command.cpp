@@ -262,6 +262,26 @@ bool WriteFiles(const Invocation& invocation, const CascadeDesign& design,
     return true;
 }
 
+// The options of cascata: the filter's shape, the stages' values, the amplifier, the files.
+void AddCascadeOptions(Invocation& invocation) {
+    invocation.addOptions({
+        {"tipo", "TIPO", "butterworth, bessel, chebyshev o linkwitz-riley"},
+        {"ordine", "N", "ordine del filtro, da 2 a 10"},
+        {"ripple", "DB", "ondulazione in banda del Chebyshev in dB, da 0.01 a 3"},
+        {"ft", "HZ", "frequenza di taglio ft in Hz", "ft"},
+        {"r", "KOHM", "R di ogni stadio in kohm", "R"},
+        {"serie", "SERIE", "serie dei valori normalizzati: E12, E24 o E96"},
+        {"avo", "A", "guadagno a catena aperta dell'A.O. (numero puro)", "Avo"},
+        {"fc", "MHZ", "frequenza di crossover dell'A.O. in MHz", "fc"},
+        {"netlist", "FILE", "scrive la netlist SPICE della cascata"},
+        {"bom", "FILE", "scrive la distinta dei componenti in CSV"},
+        {"tabella", "FILE", "scrive la tabella degli stadi in CSV"},
+    });
+    invocation.addOptions(kAmplifierOptions);
+    invocation.addOption(kProjectOption);
+    invocation.addOption(kJsonOption);
+}
+
 int RunCascade(int argc, char* argv[], WindowsLoader) {
     Invocation invocation(
         QStringLiteral("cascata"),
@@ -293,22 +313,7 @@ int RunCascade(int argc, char* argv[], WindowsLoader) {
             "--netlist scrive la netlist SPICE della cascata (da 1 Hz a 1 MHz), --bom la "
             "distinta\ndei componenti in CSV (tolleranze 1 % per R, 5 % per C), --tabella gli "
             "stadi in CSV.\n"));
-    invocation.addOptions({
-        {"tipo", "TIPO", "butterworth, bessel, chebyshev o linkwitz-riley"},
-        {"ordine", "N", "ordine del filtro, da 2 a 10"},
-        {"ripple", "DB", "ondulazione in banda del Chebyshev in dB, da 0.01 a 3"},
-        {"ft", "HZ", "frequenza di taglio ft in Hz", "ft"},
-        {"r", "KOHM", "R di ogni stadio in kohm", "R"},
-        {"serie", "SERIE", "serie dei valori normalizzati: E12, E24 o E96"},
-        {"avo", "A", "guadagno a catena aperta dell'A.O. (numero puro)", "Avo"},
-        {"fc", "MHZ", "frequenza di crossover dell'A.O. in MHz", "fc"},
-        {"netlist", "FILE", "scrive la netlist SPICE della cascata"},
-        {"bom", "FILE", "scrive la distinta dei componenti in CSV"},
-        {"tabella", "FILE", "scrive la tabella degli stadi in CSV"},
-    });
-    invocation.addOptions(kAmplifierOptions);
-    invocation.addOption(kProjectOption);
-    invocation.addOption(kJsonOption);
+    AddCascadeOptions(invocation);
     std::optional<Project> fields = invocation.read(SubcommandArguments(argc, argv));
     if (!fields)
         return invocation.status();
