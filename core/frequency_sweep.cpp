@@ -24,7 +24,7 @@ constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 
 // Samples per block of the sweep: each block is evaluated on one thread and folded on its
 // own. Per block, the frequencies are worked out kStageSamples at a time.
-constexpr std::size_t kBlockSamples = 4096;
+constexpr std::size_t kBlockSamples = kSampleBlockSize;
 constexpr std::size_t kStageSamples = 256;
 
 // Frequency of sweep sample i: 10^(6 i / N) Hz, 6 the decades of the sweep.

@@ -72,9 +72,12 @@ void SweepResponse(AnalysisState& state);
 // A sample of another grid whose exponent has the same bits lies at the very same frequency.
 double SweepExponent(std::int32_t sample, std::int32_t n);
 
-// Calls work(begin, end) for each block of samples 0 .. count - 1 (contiguous, a few thousand
-// samples each), spread over the threads as the sweep spreads its blocks (work is called from
-// several threads at once, each block once).
+// The samples of a block of the sweep (the last block of a grid may hold fewer).
+inline constexpr std::size_t kSampleBlockSize = 4096;
+
+// Calls work(begin, end) for each block of samples 0 .. count - 1 (contiguous, of
+// kSampleBlockSize samples each but the last), spread over the threads as the sweep spreads
+// its blocks (work is called from several threads at once, each block once).
 using SampleBlockWork = std::function<void(std::size_t begin, std::size_t end)>;
 void ForEachSampleBlock(std::size_t count, const SampleBlockWork& work);
 

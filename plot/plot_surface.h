@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,14 @@ struct PlotLine {
 // A point in the user units of the picture it is drawn into.
 struct PlotPoint {
     double x, y;
+};
+
+// The polylines of one part of a curve, gathered on any thread for the picture to draw later.
+class PolylinePart {
+public:
+    virtual ~PolylinePart() = default;
+    // A polyline as PlotPicture::DrawPolyline takes it.
+    virtual void AddPolyline(std::span<const PlotPoint> points) = 0;
 };
 
 // The plot box Picture1: a persistent picture with a user scale.
@@ -59,6 +68,18 @@ public:
         }
         DrawLines(segments, colour);
     }
+    // A picture of opaque lines one pixel wide on whole pixels shows a curve the same however
+    // its polylines are cut and in whatever order those of one colour come; such a picture
+    // may take a curve in parts, prepared at once on several threads. CurveParts gives count
+    // empty parts (made on the picture's thread, filled on any), or none where the picture
+    // draws polylines only as they come (a recorder, a vector picture, a smooth curve): then
+    // the curve goes to DrawPolyline piece by piece. DrawParts draws the filled parts in their
+    // order.
+    virtual std::vector<std::unique_ptr<PolylinePart>> CurveParts(std::size_t /*count*/) {
+        return {};
+    }
+    virtual void DrawParts(std::span<const std::unique_ptr<PolylinePart>> /*parts*/,
+                           LineColour /*colour*/) {}
     // Wipes the picture to the background colour (the empty picture of the hidden box).
     virtual void Clear() = 0;
     // The curves of a record are a function of the record and the picture's size alone. After

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -33,15 +34,17 @@ void DrawTicks(PlotPicture& picture, int decadeCount) {
 
 // The points of a curve on their way to the picture, in pieces of a bounded size: each piece
 // after the first starts with the last point of the one before when the curve goes on from it.
+// Each piece goes to draw.
 class CurvePieces {
 public:
-    // pointCount: the most points the curve has, so that a short curve takes no more room.
-    CurvePieces(PlotPicture& picture, LineColour colour, std::size_t pointCount)
-        : m_picture(picture)
-        , m_colour(colour)
-        , m_points(std::min(pointCount, kPiece) + kMostPerStep) {}
+    using Draw = std::function<void(std::span<const PlotPoint>)>;
+    // pointCount: the most points the curve has, so that a short curve takes no more room;
+    // piece: the most points a piece has but for the few of one step.
+    CurvePieces(Draw draw, std::size_t pointCount, std::size_t piece)
+        : m_draw(std::move(draw))
+        , m_room(std::min(pointCount, piece) + kMostPerStep)
+        , m_points(std::make_unique_for_overwrite<PlotPoint[]>(m_room)) {}
 
-    bool Empty() const { return m_used == 0; }
     void Add(PlotPoint point) { m_points[m_used++] = point; }
     // A point that joins neither neighbour, before a point that does not go on from the last.
     void Break() {
@@ -51,13 +54,13 @@ public:
     }
     // After each step of the curve: hands over a full piece.
     void Step(bool continuing) {
-        if (m_used + kMostPerStep >= m_points.size()) {
+        if (m_used + kMostPerStep >= m_room) {
             Flush(continuing);
         }
     }
     void Flush(bool continuing) {
         if (m_used > 1) {
-            m_picture.DrawPolyline({m_points.data(), m_used}, m_colour);
+            m_draw({m_points.get(), m_used});
         }
         const PlotPoint last = m_used == 0 ? PlotPoint{kBreak, kBreak} : m_points[m_used - 1];
         m_used = 0;
@@ -67,31 +70,33 @@ public:
     }
 
 private:
-    // Points a piece; a step of the curve adds at most a break and two points.
-    static constexpr std::size_t kPiece = 16384;
+    // A step of the curve adds at most a break and two points.
     static constexpr std::size_t kMostPerStep = 3;
     static constexpr double kBreak = std::numeric_limits<double>::quiet_NaN();
 
-    PlotPicture& m_picture;
-    LineColour m_colour;
-    std::vector<PlotPoint> m_points;
+    Draw m_draw;
+    std::size_t m_room;
+    std::unique_ptr<PlotPoint[]> m_points;
     std::size_t m_used = 0;
 };
 
-// Draws the curve through samples 0 to N + 1, with y given by toY: each sample becomes a point
-// once, and the segments between neighbours inside the clip rectangle are drawn as computed.
-// A segment with an end outside is cut to the rectangle by ClipToPlotExtent and drawn on its
-// own (left out when nothing of it is left or an end is not finite). The points go to the
-// picture in pieces of a bounded size, each continuing from the last point of the one before.
+// Points a piece of a curve that goes to the picture whole, and of a part of one prepared in
+// parts (a part is a block of the sweep's steps, a few thousand).
+constexpr std::size_t kPiece = 16384;
+constexpr std::size_t kPartPiece = 4096;
+
+// The steps begin .. end - 1 of the curve through samples 0 to N + 1, with y given by toY:
+// step i joins samples i and i + 1. Each sample becomes a point once, and the segments
+// between neighbours inside the clip rectangle are drawn as computed. A segment with an end
+// outside is cut to the rectangle by ClipToPlotExtent and drawn on its own (left out when
+// nothing of it is left or an end is not finite).
 template <typename ToY>
-void DrawCurve(PlotPicture& picture, const std::vector<double>& samples, std::int32_t sampleCount,
-               ToY toY, LineColour colour) {
-    CurvePieces pieces(picture, colour, static_cast<std::size_t>(sampleCount) + 2);
-    const double* const values = samples.data();
-    PlotPoint a{SampleX(0, sampleCount), toY(values[0])};
+void WalkCurve(CurvePieces& pieces, const double* values, std::int32_t sampleCount,
+               std::int32_t begin, std::int32_t end, ToY toY) {
+    PlotPoint a{SampleX(begin, sampleCount), toY(values[begin])};
     bool aInside = InsideClip(a.x) && InsideClip(a.y);
     bool joined = false; // the piece ends with a, and the next segment may go on from it
-    for (std::int32_t i = 0; i <= sampleCount; ++i) {
+    for (std::int32_t i = begin; i < end; ++i) {
         const PlotPoint b{SampleX(i + 1, sampleCount), toY(values[i + 1])};
         const bool bInside = InsideClip(b.x) && InsideClip(b.y);
         if (aInside && bInside) {
@@ -114,6 +119,34 @@ void DrawCurve(PlotPicture& picture, const std::vector<double>& samples, std::in
         aInside = bInside;
     }
     pieces.Flush(false);
+}
+
+// Draws the curve through samples 0 to N + 1 (WalkCurve's N + 1 steps). A picture that takes
+// curves in parts gets one part for each block of the sweep's steps, walked on the threads
+// the sweep uses; any other gets the points in pieces of a bounded size, in order, each
+// continuing from the last point of the one before.
+template <typename ToY>
+void DrawCurve(PlotPicture& picture, const std::vector<double>& samples, std::int32_t sampleCount,
+               ToY toY, LineColour colour) {
+    const double* const values = samples.data();
+    const std::size_t steps = static_cast<std::size_t>(sampleCount) + 1;
+    const std::size_t partCount = (steps + kSampleBlockSize - 1) / kSampleBlockSize;
+    const std::vector<std::unique_ptr<PolylinePart>> parts = picture.CurveParts(partCount);
+    if (parts.size() != partCount) {
+        CurvePieces pieces(
+            [&](std::span<const PlotPoint> piece) { picture.DrawPolyline(piece, colour); },
+            steps + 1, kPiece);
+        WalkCurve(pieces, values, sampleCount, 0, sampleCount + 1, toY);
+        return;
+    }
+    ForEachSampleBlock(steps, [&](std::size_t begin, std::size_t end) {
+        PolylinePart& part = *parts[begin / kSampleBlockSize];
+        CurvePieces pieces([&part](std::span<const PlotPoint> piece) { part.AddPolyline(piece); },
+                           end - begin + 1, kPartPiece);
+        WalkCurve(pieces, values, sampleCount, static_cast<std::int32_t>(begin),
+                  static_cast<std::int32_t>(end), toY);
+    });
+    picture.DrawParts(parts, colour);
 }
 
 // Scale, record, ticks, and the curves through the samples of a record with a grid (null

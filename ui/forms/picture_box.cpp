@@ -104,15 +104,15 @@ QLineF* PictureBox::reserveLines(std::size_t count) {
     return m_batch.data() + m_batchCount;
 }
 
-void PictureBox::PolylineRun::finish(PictureBox& box) {
+std::size_t PictureBox::PolylineRun::finish(QRectF& bounds) {
     endColumn();
     if (m_next == m_first) {
-        return;
+        return 0;
     }
-    box.m_batchCount += static_cast<std::size_t>(m_next - m_first);
     // The union of the rectangles that addSnappedLine adds, one pixel wider than each line's
     // extent, taken at once: the snapped ends are whole numbers, so it is exact.
-    box.m_batchBounds |= QRectF(QPointF(m_left, m_top), QPointF(m_right + 1, m_bottom + 1));
+    bounds |= QRectF(QPointF(m_left, m_top), QPointF(m_right + 1, m_bottom + 1));
+    return static_cast<std::size_t>(m_next - m_first);
 }
 
 void PictureBox::drawKeptLines(std::span<const QLineF> pixelLines, const QColor& colour) {

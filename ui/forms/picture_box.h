@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 
 namespace forms {
@@ -117,7 +118,7 @@ public:
             chunk.snap(mapping, size, [&](std::size_t k) { return userPointAt(first + k); });
             run.add(chunk, size);
         }
-        run.finish(*this);
+        m_batchCount += run.finish(m_batchBounds);
         if (kept != nullptr) {
             kept->insert(kept->end(), m_batch.begin(),
                          m_batch.begin() + static_cast<std::ptrdiff_t>(m_batchCount));
@@ -125,8 +126,24 @@ public:
         endLines(colour);
     }
     // Paints lines that drawPolyline kept, as it painted them: the same pixels, while the
-    // box's size and pixel ratio are those they were kept at.
+    // box's size and pixel ratio are those they were kept at. Lines a PolylinePreparer made are
+    // painted so too.
     void drawKeptLines(std::span<const QLineF> pixelLines, const QColor& colour);
+
+    // The lines of polylines worked out away from the box, on any thread, to be painted later
+    // by drawKeptLines: the pixels drawPolyline gives the same points. Made by
+    // polylinePreparer on the box's thread while preparesPolylines holds, with the scale of
+    // then; it reads nothing of the box afterwards.
+    class PolylinePreparer;
+    // Whether polylines may be prepared apart: at a pixel ratio of 1 with the reduction per
+    // column on. Where the pixels are one pixel wide lines on whole pixels, however a curve's
+    // polylines are cut and in whatever order those of one colour are painted, the picture is
+    // the same.
+    bool preparesPolylines() const {
+        fitImage();
+        return m_reduceColumns && m_image.devicePixelRatio() <= 1;
+    }
+    PolylinePreparer polylinePreparer() const;
     // A curve: on a screen of pixel ratio 1 exactly drawPolyline; on a high-dpi screen the
     // polyline drawn anti-aliased at the device pixels, its points where they fall rather
     // than on whole pixels of the inner area, one pixel of the inner area thick.
@@ -160,7 +177,8 @@ public:
     bool holdsImage() const { return !m_image.isNull(); }
 
     // Whether a polyline drawn at a pixel ratio of 1 goes to the painter reduced per pixel
-    // column (PolylineRun), the same pixels from fewer lines; on unless a test compares.
+    // column (PolylineRun), the same pixels from fewer lines; on unless a test compares. Off,
+    // no polyline is prepared apart either: every point is drawn, piece after piece.
     void setColumnReduction(bool reduce) { m_reduceColumns = reduce; }
 
     // Whether a box that has the keyboard focus shows it; off while a picture of the window
@@ -296,7 +314,9 @@ private:
                 }
             }
         }
-        void finish(PictureBox& box);
+        // Ends the run: the number of lines written, with the pixels they cover added to
+        // *bounds.
+        std::size_t finish(QRectF& bounds);
 
     private:
         void addPoint(double x, double y) {
@@ -400,6 +420,44 @@ private:
     bool m_plainRender = false;  // the keyboard focus is not shown
     bool m_reduceColumns = true;
 };
+
+class PictureBox::PolylinePreparer {
+public:
+    // Adds the lines of the polyline through count points in user units that userPointAt(i)
+    // gives, as drawPolyline reduces them.
+    template <typename PointAt> void add(std::size_t count, PointAt userPointAt) {
+        // Room for the lines of a polyline before they are known, kept by each thread.
+        thread_local std::vector<QLineF> room;
+        if (room.size() < count) {
+            room.resize(count);
+        }
+        PolylineRun run(room.data(), true);
+        SnappedChunk chunk;
+        for (std::size_t first = 0; first < count; first += SnappedChunk::kPoints) {
+            const std::size_t size = std::min(SnappedChunk::kPoints, count - first);
+            chunk.snap(m_mapping, size, [&](std::size_t k) { return userPointAt(first + k); });
+            run.add(chunk, size);
+        }
+        QRectF bounds;
+        const std::size_t made = run.finish(bounds);
+        m_lines.insert(m_lines.end(), room.begin(),
+                       room.begin() + static_cast<std::ptrdiff_t>(made));
+    }
+    // The lines added so far, in pixels of the inner area.
+    std::span<const QLineF> lines() const { return m_lines; }
+
+private:
+    friend class PictureBox;
+    explicit PolylinePreparer(const UserScale& scale)
+        : m_mapping(scale) {}
+
+    PixelMapping m_mapping;
+    std::vector<QLineF> m_lines;
+};
+
+inline PictureBox::PolylinePreparer PictureBox::polylinePreparer() const {
+    return PolylinePreparer(scale());
+}
 
 #if defined(__SSE2__)
 // The same operations as PixelMapping::x and y on both lanes, and rounding as std::round does.

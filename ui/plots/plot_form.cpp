@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -311,6 +313,34 @@ public:
         }
     }
 
+    std::vector<std::unique_ptr<PolylinePart>> CurveParts(std::size_t count) override {
+        std::vector<std::unique_ptr<PolylinePart>> parts;
+        if (!m_box->preparesPolylines()) {
+            return parts;
+        }
+        parts.reserve(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            parts.push_back(std::make_unique<PreparedPart>(m_box->polylinePreparer()));
+        }
+        return parts;
+    }
+
+    void DrawParts(std::span<const std::unique_ptr<PolylinePart>> parts,
+                   LineColour colour) override {
+        Stroke stroke{colour, {}, false};
+        for (const std::unique_ptr<PolylinePart>& part : parts) {
+            const PreparedPart& prepared = static_cast<const PreparedPart&>(*part);
+            const std::span<const QLineF> lines = prepared.preparer.lines();
+            stroke.lines.insert(stroke.lines.end(), lines.begin(), lines.end());
+            stroke.drawsCurve = stroke.drawsCurve || prepared.drawsCurve;
+        }
+        m_box->drawKeptLines(stroke.lines, PlotLineColour(colour));
+        m_form.m_curveDrawn = m_form.m_curveDrawn || stroke.drawsCurve;
+        if (m_keeping) {
+            m_keeping->strokes.push_back(std::move(stroke));
+        }
+    }
+
     bool DrawKeptCurves(const PlotRecord& record) override {
         if (!m_kept || !(m_kept->record == record) || m_kept->place != Place()) {
             return false;
@@ -348,6 +378,18 @@ private:
         const QImage& image = m_box->image();
         return {image.size(), image.devicePixelRatio()};
     }
+    // A part of a curve: the lines of its polylines, prepared on any thread.
+    struct PreparedPart final : PolylinePart {
+        explicit PreparedPart(forms::PictureBox::PolylinePreparer made)
+            : preparer(std::move(made)) {}
+        void AddPolyline(std::span<const PlotPoint> points) override {
+            preparer.add(points.size(),
+                         [points](std::size_t i) { return QPointF(points[i].x, points[i].y); });
+            drawsCurve = drawsCurve || points.size() > 1;
+        }
+        forms::PictureBox::PolylinePreparer preparer;
+        bool drawsCurve = false;
+    };
     // One piece of a curve as the box painted it: its lines in pixels of the inner area.
     struct Stroke {
         LineColour colour;
