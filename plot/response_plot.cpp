@@ -83,7 +83,7 @@ private:
 // Points a piece of a curve that goes to the picture whole, and of a part of one prepared in
 // parts (a part is a block of the sweep's steps, a few thousand).
 constexpr std::size_t kPiece = 16384;
-constexpr std::size_t kPartPiece = 4096;
+constexpr std::size_t kPartPiece = 1024;
 
 // The steps begin .. end - 1 of the curve through samples 0 to N + 1, with y given by toY:
 // step i joins samples i and i + 1. Each sample becomes a point once, and the segments
