@@ -438,19 +438,15 @@ void BodeWindow::shareCursor(double x) {
 
 std::vector<kit::MenuEntry> BodeWindow::plotEntries() {
     const bool hasResult = m_result.has_value();
-    return {
-        {QStringLiteral("CopyImage"), QStringLiteral("Copia immagine"),
-         [this] { kit::CopyImage(picture()); }, hasResult},
-        {QStringLiteral("SaveImage"), QStringLiteral("Salva immagine\u2026"),
-         [this] { kit::SaveImage(picture(), QStringLiteral("diagramma_bode")); }, hasResult},
-        {QStringLiteral("ExportData"), QStringLiteral("Esporta dati\u2026"),
-         [this] {
-             if (m_result)
-                 kit::ExportCsv(picture(), QStringLiteral("Esporta dati"),
-                                QStringLiteral("diagramma_bode.csv"), BodeCsv(*m_result));
-         },
-         hasResult},
-    };
+    return kit::PlotEntries([this] { kit::CopyImage(picture()); },
+                            [this] { kit::SaveImage(picture(), QStringLiteral("diagramma_bode")); },
+                            [this] {
+                                if (m_result)
+                                    kit::ExportCsv(picture(), QStringLiteral("Esporta dati"),
+                                                   QStringLiteral("diagramma_bode.csv"),
+                                                   BodeCsv(*m_result));
+                            },
+                            hasResult, hasResult);
 }
 
 void BodeWindow::paintDiagram(QPainter& painter, QSize size) const {

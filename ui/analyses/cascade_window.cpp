@@ -821,23 +821,19 @@ void CascadeWindow::showTolerance(CascadeToleranceResult result) {
 }
 
 std::vector<kit::MenuEntry> CascadeWindow::plotEntries(kit::PlotView* plot) {
-    return {
-        {QStringLiteral("CopyImage"), QStringLiteral("Copia immagine"),
-         [this, plot] { kit::CopyImage(pictureOf(plot)); }},
-        {QStringLiteral("SaveImage"), QStringLiteral("Salva immagine\u2026"),
-         [this, plot] {
-             kit::SaveImage(pictureOf(plot), plot == m_stepPlot
-                                                 ? QStringLiteral("gradino_ordine_superiore")
-                                                 : QStringLiteral("risposta_ordine_superiore"));
-         }},
-        {QStringLiteral("ExportData"), QStringLiteral("Esporta dati\u2026"),
-         [this, plot] {
-             kit::ExportCsv(pictureOf(plot), QStringLiteral("Esporta dati"),
-                            plot == m_stepPlot ? QStringLiteral("gradino_ordine_superiore.csv")
-                                               : QStringLiteral("risposta_ordine_superiore.csv"),
-                            CurvesCsv(plot->model()));
-         }},
-    };
+    return kit::PlotEntries(
+        [this, plot] { kit::CopyImage(pictureOf(plot)); },
+        [this, plot] {
+            kit::SaveImage(pictureOf(plot), plot == m_stepPlot
+                                                ? QStringLiteral("gradino_ordine_superiore")
+                                                : QStringLiteral("risposta_ordine_superiore"));
+        },
+        [this, plot] {
+            kit::ExportCsv(pictureOf(plot), QStringLiteral("Esporta dati"),
+                           plot == m_stepPlot ? QStringLiteral("gradino_ordine_superiore.csv")
+                                              : QStringLiteral("risposta_ordine_superiore.csv"),
+                           CurvesCsv(plot->model()));
+        });
 }
 
 kit::PictureSource CascadeWindow::pictureOf(kit::PlotView* plot) {

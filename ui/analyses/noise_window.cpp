@@ -218,14 +218,8 @@ QWidget* NoiseWindow::makePlotArea() {
     m_plot->setMinimumSize(560, 380);
     m_plot->setMenuEntries(QStringLiteral("NoiseMenu"), [this] {
         const bool ready = m_result.has_value();
-        return std::vector<kit::MenuEntry>{
-            {QStringLiteral("CopyImage"), QStringLiteral("Copia immagine"), [this] { copyImage(); },
-             ready},
-            {QStringLiteral("SaveImage"), QStringLiteral("Salva immagine\u2026"),
-             [this] { saveImage(); }, ready},
-            {QStringLiteral("ExportData"), QStringLiteral("Esporta dati\u2026"),
-             [this] { exportData(); }, ready},
-        };
+        return kit::PlotEntries([this] { copyImage(); }, [this] { saveImage(); },
+                                [this] { exportData(); }, ready, ready);
     });
     layout->addWidget(m_plot, 1);
     m_readout = new QLabel(area);

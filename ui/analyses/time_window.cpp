@@ -335,14 +335,8 @@ void TimeWindow::setSaveFileDialog(SaveFileDialog dialog) {
 
 std::vector<kit::MenuEntry> TimeWindow::plotEntries(TimePlotView* plot) {
     const bool hasCurve = !plot->curve().x.empty();
-    return {
-        {QStringLiteral("CopyImage"), QStringLiteral("Copia immagine"),
-         [this, plot] { copyImage(plot); }},
-        {QStringLiteral("SaveImage"), QStringLiteral("Salva immagine\u2026"),
-         [this, plot] { saveImage(plot); }},
-        {QStringLiteral("ExportData"), QStringLiteral("Esporta dati\u2026"),
-         [this, plot] { exportData(plot); }, hasCurve},
-    };
+    return kit::PlotEntries([this, plot] { copyImage(plot); }, [this, plot] { saveImage(plot); },
+                            [this, plot] { exportData(plot); }, true, hasCurve);
 }
 
 std::unique_ptr<QMenu> TimeWindow::makePlotMenu(TimePlotView* plot) {

@@ -157,19 +157,14 @@ public:
         const bool shown = !m_histogram.counts.empty();
         return kit::MakeMenu(
             objectName() + QStringLiteral("Menu"),
-            {
-                {QStringLiteral("CopyImage"), QStringLiteral("Copia immagine"),
-                 [this] { kit::CopyImage(source()); }, shown},
-                {QStringLiteral("SaveImage"), QStringLiteral("Salva immagine\u2026"),
-                 [this] { kit::SaveImage(source(), m_fileName); }, shown},
-                {QStringLiteral("ExportData"), QStringLiteral("Esporta dati\u2026"),
-                 [this] {
-                     kit::ExportCsv(source(), QStringLiteral("Esporta dati"),
-                                    m_fileName + QStringLiteral(".csv"),
-                                    HistogramCsv(m_histogram, m_title.toStdString()));
-                 },
-                 shown},
-            });
+            kit::PlotEntries([this] { kit::CopyImage(source()); },
+                             [this] { kit::SaveImage(source(), m_fileName); },
+                             [this] {
+                                 kit::ExportCsv(source(), QStringLiteral("Esporta dati"),
+                                                m_fileName + QStringLiteral(".csv"),
+                                                HistogramCsv(m_histogram, m_title.toStdString()));
+                             },
+                             shown, shown));
     }
 
 protected:
