@@ -496,20 +496,12 @@ BodeWindow* OpenBodeWindow(const Circuit& circuit, const BodeGrid& grid, bool st
     return window;
 }
 
-namespace {
-
-const PlotRecord& RecordOf(const kit::AnalysisContext& context) {
-    return context.plot ? *context.plot : context.windowRange;
-}
-
-} // namespace
-
 bool CanOpenBodeDiagram(const kit::AnalysisContext& context) {
-    return HasFigures(RecordOf(context).circuit);
+    return HasFigures(kit::PlotOrWindowRange(context).circuit);
 }
 
 QWidget* OpenBodeDiagram(const kit::AnalysisContext& context) {
-    const PlotRecord& record = RecordOf(context);
+    const PlotRecord& record = kit::PlotOrWindowRange(context);
     if (!HasFigures(record.circuit))
         return nullptr;
     const BodeGrid grid{RangeStartHz(record), RangeStopHz(record), kBodeDefaultPoints};

@@ -210,18 +210,10 @@ LimitsWindow* OpenLimitsWindow(const PlotRecord& record, const OpAmpModel& model
     return window;
 }
 
-namespace {
-
-PlotRecord LimitsRecordOf(const kit::AnalysisContext& context) {
-    return context.plot ? *context.plot : context.windowRange;
-}
-
-} // namespace
-
 bool CanCheckAmplifierLimits(const kit::AnalysisContext& context) {
-    return HasFigures(LimitsRecordOf(context).circuit);
+    return HasFigures(kit::PlotOrWindowRange(context).circuit);
 }
 
 QWidget* OpenAmplifierLimits(const kit::AnalysisContext& context) {
-    return OpenLimitsWindow(LimitsRecordOf(context), context.amplifier, context.show);
+    return OpenLimitsWindow(kit::PlotOrWindowRange(context), context.amplifier, context.show);
 }

@@ -438,18 +438,10 @@ NoiseWindow* OpenNoiseWindow(const PlotRecord& record, const OpAmpModel& model,
     return window;
 }
 
-namespace {
-
-PlotRecord NoiseRecordOf(const kit::AnalysisContext& context) {
-    return context.plot ? *context.plot : context.windowRange;
-}
-
-} // namespace
-
 bool CanAnalyseNoise(const kit::AnalysisContext& context) {
-    return HasFigures(NoiseRecordOf(context).circuit);
+    return HasFigures(kit::PlotOrWindowRange(context).circuit);
 }
 
 QWidget* OpenNoiseAnalysis(const kit::AnalysisContext& context) {
-    return OpenNoiseWindow(NoiseRecordOf(context), context.amplifier, context.show);
+    return OpenNoiseWindow(kit::PlotOrWindowRange(context), context.amplifier, context.show);
 }

@@ -386,20 +386,12 @@ TimeWindow* OpenTimeWindow(const Circuit& circuit, const DelayRange& range) {
     return window;
 }
 
-namespace {
-
-const PlotRecord& RecordOfMenu(const kit::AnalysisContext& context) {
-    return context.plot ? *context.plot : context.windowRange;
-}
-
-} // namespace
-
 bool PlotHasTimeResponse(const kit::AnalysisContext& context) {
-    return HasFigures(RecordOfMenu(context).circuit);
+    return HasFigures(kit::PlotOrWindowRange(context).circuit);
 }
 
 QWidget* OpenTimeResponseOfPlot(const kit::AnalysisContext& context) {
-    const PlotRecord& record = RecordOfMenu(context);
+    const PlotRecord& record = kit::PlotOrWindowRange(context);
     if (!HasFigures(record.circuit)) {
         return nullptr;
     }
