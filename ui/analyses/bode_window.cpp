@@ -31,6 +31,7 @@
 #include "ui/kit/analysis_table.h"
 #include "ui/kit/background_run.h"
 #include "ui/kit/plot_view.h"
+#include "ui/kit/window_keys.h"
 
 namespace {
 
@@ -479,11 +480,9 @@ void BodeWindow::setSaveFileDialog(SaveFileDialog dialog) {
 }
 
 void BodeWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
+    if (!kit::EscapeCloses(this, event)) {
+        QWidget::keyPressEvent(event);
     }
-    QWidget::keyPressEvent(event);
 }
 
 BodeWindow* OpenBodeWindow(const Circuit& circuit, const BodeGrid& grid, bool standardValues) {

@@ -22,6 +22,7 @@
 #include "ui/forms/screen_place.h"
 #include "ui/kit/analysis_table.h"
 #include "ui/kit/background_run.h"
+#include "ui/kit/window_keys.h"
 
 namespace {
 
@@ -178,20 +179,9 @@ void LimitsWindow::closeEvent(QCloseEvent* event) {
 
 // Return runs "Calcola" (or presses the button that has the focus); Escape closes.
 void LimitsWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    if (!kit::EscapeCloses(this, event) && !kit::ReturnRuns(this, event, [this] { calculate(); })) {
         QWidget::keyPressEvent(event);
-        return;
     }
-    event->accept();
-    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-        button->click();
-        return;
-    }
-    calculate();
 }
 
 LimitsWindow* OpenLimitsWindow(const PlotRecord& record, const OpAmpModel& model,

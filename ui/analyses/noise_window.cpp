@@ -32,6 +32,7 @@
 #include "ui/kit/background_run.h"
 #include "ui/kit/picture_path.h"
 #include "ui/kit/plot_view.h"
+#include "ui/kit/window_keys.h"
 
 namespace {
 
@@ -401,20 +402,9 @@ void NoiseWindow::closeEvent(QCloseEvent* event) {
 // Return runs "Calcola" from any field (or presses the button that has the focus); Escape
 // closes the window.
 void NoiseWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    if (!kit::EscapeCloses(this, event) && !kit::ReturnRuns(this, event, [this] { calculate(); })) {
         QWidget::keyPressEvent(event);
-        return;
     }
-    event->accept();
-    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-        button->click();
-        return;
-    }
-    calculate();
 }
 
 NoiseWindow* OpenNoiseWindow(const PlotRecord& record, const OpAmpModel& model,

@@ -30,6 +30,7 @@
 #include "ui/forms/screen_place.h"
 #include "ui/kit/amplifier_choice.h"
 #include "ui/kit/analysis_table.h"
+#include "ui/kit/window_keys.h"
 
 namespace {
 
@@ -538,20 +539,9 @@ void OpAmpWindow::deletePart() {
 
 // Return applies the fields (or presses the button that has the focus); Escape closes.
 void OpAmpWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    if (!kit::EscapeCloses(this, event) && !kit::ReturnRuns(this, event, [this] { apply(); })) {
         QWidget::keyPressEvent(event);
-        return;
     }
-    event->accept();
-    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-        button->click();
-        return;
-    }
-    apply();
 }
 
 QWidget* OpenOpAmpWindow(const kit::AnalysisContext& context) {

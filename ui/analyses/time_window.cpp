@@ -29,6 +29,7 @@
 #include "ui/forms/message_box.h"
 #include "ui/forms/screen_place.h"
 #include "ui/kit/analysis_table.h"
+#include "ui/kit/window_keys.h"
 
 namespace {
 
@@ -369,11 +370,9 @@ void TimeWindow::exportData(TimePlotView* plot) {
 }
 
 void TimeWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
+    if (!kit::EscapeCloses(this, event)) {
+        QWidget::keyPressEvent(event);
     }
-    QWidget::keyPressEvent(event);
 }
 
 TimeWindow* OpenTimeWindow(const Circuit& circuit, const DelayRange& range) {

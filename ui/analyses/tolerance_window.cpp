@@ -42,6 +42,7 @@
 #include "ui/kit/background_run.h"
 #include "ui/kit/picture_path.h"
 #include "ui/kit/plot_view.h"
+#include "ui/kit/window_keys.h"
 
 namespace {
 
@@ -784,16 +785,9 @@ void ToleranceWindow::closeEvent(QCloseEvent* event) {
 
 // Return runs "Calcola" from any field; on a push button it presses that button.
 void ToleranceWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    if (!kit::ReturnRuns(this, event, [this] { calculate(); })) {
         QWidget::keyPressEvent(event);
-        return;
     }
-    event->accept();
-    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-        button->click();
-        return;
-    }
-    calculate();
 }
 
 QStringList ToleranceWindow::settingTexts() const {
