@@ -27,10 +27,10 @@
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
-#include "ui/forms/screen_place.h"
 #include "ui/kit/analysis_table.h"
 #include "ui/kit/background_run.h"
 #include "ui/kit/plot_view.h"
+#include "ui/kit/window_frame.h"
 #include "ui/kit/window_keys.h"
 
 namespace {
@@ -43,7 +43,6 @@ bool HasVisiblePeak(const BodeFigures& figures) {
 }
 
 // The light grey of the plot windows.
-const QColor kBackground(224, 224, 224);
 const Rgb kMarkerColour{90, 90, 90};
 
 // What a diagram that has just opened waits for its first result before it shows without it.
@@ -205,11 +204,7 @@ BodeWindow::BodeWindow(const Circuit& circuit, const BodeGrid& grid, bool standa
     , m_standardValues(standardValues)
     , m_show(forms::MessageBoxFunction(this))
     , m_saveDialog(StandardSaveFileDialog()) {
-    setObjectName(QStringLiteral("BodeWindow"));
-    setWindowTitle(QStringLiteral("Diagramma di Bode"));
-    forms::PinPalette(this, kBackground);
-    setAutoFillBackground(true);
-    setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Bold));
+    kit::DressWindow(this, QStringLiteral("BodeWindow"), QStringLiteral("Diagramma di Bode"));
     auto* layout = new QGridLayout(this);
     layout->setObjectName(QStringLiteral("BodeLayout"));
     buildFields(layout);
@@ -487,11 +482,7 @@ void BodeWindow::keyPressEvent(QKeyEvent* event) {
 
 BodeWindow* OpenBodeWindow(const Circuit& circuit, const BodeGrid& grid, bool standardValues) {
     auto* window = new BodeWindow(circuit, grid, standardValues);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    forms::KeepOnScreen(window);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    kit::ShowNewWindowInFront(window);
     return window;
 }
 

@@ -30,13 +30,11 @@
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
 #include "ui/forms/schematic.h"
-#include "ui/forms/screen_place.h"
 #include "ui/kit/background_run.h"
 #include "ui/kit/plot_view.h"
+#include "ui/kit/window_frame.h"
 
 namespace {
-
-const QColor kWindowGrey(224, 224, 224);
 
 // The response is drawn over four decades about ft, in this many steps.
 constexpr double kDecadesBelowFt = 2;
@@ -231,12 +229,9 @@ CascadeWindow::CascadeWindow(const CascadeSpec& spec, const CascadeAmplifier& am
     : QWidget(parent)
     , m_show(forms::MessageBoxFunction(this))
     , m_saveDialog(StandardSaveFileDialog()) {
-    setObjectName(QStringLiteral("CascadeWindow"));
-    setWindowTitle(QStringLiteral("Filtro di ordine superiore"));
+    kit::DressWindow(this, QStringLiteral("CascadeWindow"),
+                     QStringLiteral("Filtro di ordine superiore"));
     setWindowIcon(forms::ProgramIcon());
-    forms::PinPalette(this, kWindowGrey);
-    setAutoFillBackground(true);
-    setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Bold));
 
     auto* layout = new QGridLayout(this);
     layout->setObjectName(QStringLiteral("CascadeLayout"));
@@ -860,10 +855,6 @@ void CascadeWindow::keyPressEvent(QKeyEvent* event) {
 
 CascadeWindow* OpenCascadeWindow(const CascadeSpec& spec, const CascadeAmplifier& amplifier) {
     auto* window = new CascadeWindow(spec, amplifier);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    forms::KeepOnScreen(window);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    kit::ShowNewWindowInFront(window);
     return window;
 }

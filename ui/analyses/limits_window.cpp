@@ -19,14 +19,13 @@
 #include "ui/forms/controls.h"
 #include "ui/forms/message_box.h"
 #include "ui/forms/schematic.h"
-#include "ui/forms/screen_place.h"
 #include "ui/kit/analysis_table.h"
 #include "ui/kit/background_run.h"
+#include "ui/kit/window_frame.h"
 #include "ui/kit/window_keys.h"
 
 namespace {
 
-const QColor kWindowGrey(224, 224, 224);
 const QColor kWarning(192, 0, 0);
 constexpr int kOpenGraceMs = 200;
 
@@ -44,12 +43,9 @@ LimitsWindow::LimitsWindow(const PlotRecord& record, const OpAmpModel& model, QW
     , m_record(record)
     , m_model(model)
     , m_show(forms::MessageBoxFunction(this)) {
-    setObjectName(QStringLiteral("LimitsWindow"));
-    setWindowTitle(QStringLiteral("Limiti dell'amplificatore"));
+    kit::DressWindow(this, QStringLiteral("LimitsWindow"),
+                     QStringLiteral("Limiti dell'amplificatore"));
     setWindowIcon(forms::ProgramIcon());
-    forms::PinPalette(this, kWindowGrey);
-    setAutoFillBackground(true);
-    setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Bold));
     m_run = new kit::BackgroundRun(this);
     buildLayout();
     m_run->setIndicator(m_progress, m_cancel);
@@ -76,10 +72,7 @@ void LimitsWindow::buildLayout() {
     const auto field = [this, form](const char* name, const QString& caption) {
         auto* box = new QLineEdit(QStringLiteral("1"), this);
         box->setObjectName(QString::fromLatin1(name));
-        auto* label = new QLabel(caption, this);
-        label->setObjectName(QStringLiteral("Caption") + box->objectName());
-        label->setBuddy(box);
-        form->addRow(label, box);
+        form->addRow(kit::FieldCaption(this, caption, box), box);
         return box;
     };
     m_height = field("StepHeight", QStringLiteral("Altezza del &gradino [V]"));
@@ -191,10 +184,8 @@ LimitsWindow* OpenLimitsWindow(const PlotRecord& record, const OpAmpModel& model
         return nullptr;
     }
     auto* window = new LimitsWindow(record, model);
-    window->setAttribute(Qt::WA_DeleteOnClose);
     window->resize(window->sizeHint());
-    forms::KeepOnScreen(window);
-    window->show();
+    kit::ShowNewWindow(window);
     window->calculate();
     window->waitForResult(kOpenGraceMs);
     return window;

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -27,16 +26,14 @@
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
 #include "ui/forms/schematic.h"
-#include "ui/forms/screen_place.h"
 #include "ui/kit/analysis_table.h"
 #include "ui/kit/background_run.h"
 #include "ui/kit/picture_path.h"
 #include "ui/kit/plot_view.h"
+#include "ui/kit/window_frame.h"
 #include "ui/kit/window_keys.h"
 
 namespace {
-
-const QColor kWindowGrey(224, 224, 224);
 
 // The plotted densities: this many steps over the plot's range (and the band, where it reaches
 // beyond it), on a logarithmic grid.
@@ -99,12 +96,8 @@ NoiseWindow::NoiseWindow(const PlotRecord& record, const OpAmpModel& model, QWid
     , m_model(model)
     , m_show(forms::MessageBoxFunction(this))
     , m_saveDialog(StandardSaveFileDialog()) {
-    setObjectName(QStringLiteral("NoiseWindow"));
-    setWindowTitle(QStringLiteral("Analisi del rumore"));
+    kit::DressWindow(this, QStringLiteral("NoiseWindow"), QStringLiteral("Analisi del rumore"));
     setWindowIcon(forms::ProgramIcon());
-    forms::PinPalette(this, kWindowGrey);
-    setAutoFillBackground(true);
-    setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Bold));
     m_run = new kit::BackgroundRun(this);
     buildLayout();
     m_run->setIndicator(m_progress, m_cancel);
@@ -180,10 +173,7 @@ QWidget* NoiseWindow::makeSettings() {
                                      const std::string& text) {
         auto* box = new QLineEdit(QString::fromStdString(text), group);
         box->setObjectName(QString::fromLatin1(name));
-        auto* label = new QLabel(caption, group);
-        label->setObjectName(QStringLiteral("Caption") + box->objectName());
-        label->setBuddy(box);
-        form->addRow(label, box);
+        form->addRow(kit::FieldCaption(group, caption, box), box);
         return box;
     };
     m_from = field("FromHz", QStringLiteral("&da [Hz]"), defaults.fromHz);
@@ -414,14 +404,8 @@ NoiseWindow* OpenNoiseWindow(const PlotRecord& record, const OpAmpModel& model,
         return nullptr;
     }
     auto* window = new NoiseWindow(record, model);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    QSize size = window->sizeHint().expandedTo(QSize(1150, 640));
-    if (const QScreen* screen = window->screen()) {
-        size = size.boundedTo(screen->availableSize()).expandedTo(window->minimumSizeHint());
-    }
-    window->resize(size);
-    forms::KeepOnScreen(window);
-    window->show();
+    kit::ResizeWithinScreen(window, QSize(1150, 640));
+    kit::ShowNewWindow(window);
     // Usually a few milliseconds: the window opens with its results.
     window->calculate();
     window->waitForResult(kOpenGraceMs);

@@ -27,14 +27,13 @@
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
-#include "ui/forms/screen_place.h"
 #include "ui/kit/analysis_table.h"
+#include "ui/kit/window_frame.h"
 #include "ui/kit/window_keys.h"
 
 namespace {
 
 // The light grey of the plot windows.
-const QColor kBackground(224, 224, 224);
 const QColor kStepColour(0, 0, 0);
 const QColor kDelayColour(255, 0, 0); // the red of the plot windows' phase
 
@@ -110,11 +109,7 @@ TimeWindow::TimeWindow(const Circuit& circuit, const DelayRange& range, QWidget*
     , m_figures(NoFigures())
     , m_show(forms::MessageBoxFunction(this))
     , m_saveDialog(StandardSaveFileDialog()) {
-    setObjectName(QStringLiteral("TimeWindow"));
-    setWindowTitle(QStringLiteral("Risposta nel tempo"));
-    forms::PinPalette(this, kBackground);
-    setAutoFillBackground(true);
-    setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Bold));
+    kit::DressWindow(this, QStringLiteral("TimeWindow"), QStringLiteral("Risposta nel tempo"));
     std::optional<TimeContents> ready = computeContents(range);
     if (ready) {
         m_figures = ready->figures;
@@ -377,11 +372,7 @@ void TimeWindow::keyPressEvent(QKeyEvent* event) {
 
 TimeWindow* OpenTimeWindow(const Circuit& circuit, const DelayRange& range) {
     auto* window = new TimeWindow(circuit, range);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    forms::KeepOnScreen(window);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    kit::ShowNewWindowInFront(window);
     return window;
 }
 
