@@ -834,8 +834,7 @@ std::vector<kit::MenuEntry> CascadeWindow::plotEntries(kit::PlotView* plot) {
 kit::PictureSource CascadeWindow::pictureOf(kit::PlotView* plot) {
     if (plot == nullptr)
         return {this, m_saveDialog, m_show, {}, {}};
-    return {this, m_saveDialog, m_show, [plot] { return plot->picture(); },
-            [plot] { return plot->svg(); }};
+    return plot->pictureSource(this, m_saveDialog, m_show);
 }
 
 void CascadeWindow::keyPressEvent(QKeyEvent* event) {

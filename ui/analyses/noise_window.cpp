@@ -364,23 +364,21 @@ void NoiseWindow::redrawPlot() {
 
 void NoiseWindow::copyImage() {
     if (m_result) {
-        kit::CopyImage({this, m_saveDialog, m_show, [this] { return m_plot->picture(); },
-                        [this] { return m_plot->svg(); }});
+        kit::CopyImage(m_plot->pictureSource(this, m_saveDialog, m_show));
     }
 }
 
 void NoiseWindow::saveImage() {
     if (m_result) {
-        kit::SaveImage({this, m_saveDialog, m_show, [this] { return m_plot->picture(); },
-                        [this] { return m_plot->svg(); }},
-                       QStringLiteral("rumore"));
+        kit::SaveImage(m_plot->pictureSource(this, m_saveDialog, m_show), QStringLiteral("rumore"));
     }
 }
 
 void NoiseWindow::exportData() {
     if (m_result) {
-        kit::ExportCsv({this, m_saveDialog, m_show, {}, {}}, QStringLiteral("Esporta dati"),
-                       QStringLiteral("rumore.csv"), NoiseDensityCsv(m_densities));
+        kit::ExportCsv(m_plot->pictureSource(this, m_saveDialog, m_show),
+                       QStringLiteral("Esporta dati"), QStringLiteral("rumore.csv"),
+                       NoiseDensityCsv(m_densities));
     }
 }
 

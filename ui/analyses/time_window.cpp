@@ -340,8 +340,7 @@ std::unique_ptr<QMenu> TimeWindow::makePlotMenu(TimePlotView* plot) {
 }
 
 kit::PictureSource TimeWindow::pictureOf(TimePlotView* plot) {
-    return {this, m_saveDialog, m_show, [plot] { return plot->picture(); },
-            [plot] { return plot->svg(); }};
+    return plot->pictureSource(this, m_saveDialog, m_show);
 }
 
 void TimeWindow::copyImage(TimePlotView* plot) {

@@ -733,8 +733,7 @@ std::vector<kit::MenuEntry> ToleranceWindow::menuEntries() {
 
 // The plot as the box shows it (without the focus frame), for the kit's picture path.
 kit::PictureSource ToleranceWindow::pictureSource() {
-    return {this, m_saveDialog, m_show, [this] { return m_plotBox->picture(); },
-            [this] { return m_plotBox->svg(); }};
+    return m_plotBox->pictureSource(this, m_saveDialog, m_show);
 }
 
 void ToleranceWindow::copyImage() {
