@@ -25,6 +25,7 @@
 #include "core/cascade_export.h"
 #include "core/cascade_response.h"
 #include "core/figure_text.h"
+#include "core/window_commands.h"
 #include "plot/xy_plot.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
@@ -181,23 +182,6 @@ QString SeriesValue(const std::optional<StandardValue>& value) {
 }
 
 } // namespace
-
-std::optional<double> CheckedFieldValue(const QString& text, const messages::FieldMessages& pair,
-                                        const std::string& zeroMessage, const ShowMessage& show) {
-    AnalysisState state;
-    state.FieldText = text.toStdString();
-    state.EmptyMessage = pair.empty;
-    state.InvalidMessage = pair.invalid;
-    CheckNumberField(state, show);
-    if (state.FieldError != 0)
-        return std::nullopt;
-    const double value = ReadNumber(state.FieldText);
-    if (value == 0) {
-        show(zeroMessage);
-        return std::nullopt;
-    }
-    return value;
-}
 
 QString ApproximationName(Approximation approximation) {
     switch (approximation) {
@@ -543,24 +527,15 @@ std::optional<CascadeSpec> CascadeWindow::readSpec(CascadeAmplifier& amplifier) 
     } else {
         spec.rippleDb = m_spec.rippleDb;
     }
-    const auto ft = CheckedFieldValue(m_ft->text(), messages::kFt, messages::kZeroFt, m_show);
-    const auto r =
-        ft ? CheckedFieldValue(m_r->text(), messages::kR, messages::kZeroR, m_show) : std::nullopt;
-    const auto avo =
-        r ? CheckedFieldValue(m_avo->text(), messages::kAvo, messages::kZeroAvo, m_show)
-          : std::nullopt;
-    const auto fc = avo ? CheckedFieldValue(m_fc->text(), messages::kFc, messages::kZeroFc, m_show)
-                        : std::nullopt;
-    if (!fc)
+    const std::optional<CascadeValues> values =
+        ReadCascadeFields({m_ft->text().toStdString(), m_r->text().toStdString(),
+                           m_avo->text().toStdString(), m_fc->text().toStdString()},
+                          m_show);
+    if (!values)
         return std::nullopt;
-    const auto positive = [](double value) { return std::isfinite(value) && value > 0; };
-    if (!positive(*ft) || !positive(*r) || !positive(*avo) || !positive(*fc)) {
-        m_show("ft, R, Avo e fc devono essere maggiori di 0");
-        return std::nullopt;
-    }
-    spec.ftHz = *ft;
-    spec.rKohm = *r;
-    amplifier = {*avo, *fc * 1e6};
+    spec.ftHz = values->ftHz;
+    spec.rKohm = values->rKohm;
+    amplifier = {values->avo, values->fcHz};
     return spec;
 }
 
