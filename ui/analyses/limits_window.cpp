@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -79,18 +78,11 @@ void LimitsWindow::buildLayout() {
     m_amplitude = field("SineAmplitude", QStringLiteral("Ampiezza della &sinusoide [V]"));
     auto* commands = new QHBoxLayout;
     root->addLayout(commands);
-    m_calculate = new QPushButton(QStringLiteral("&Calcola"), this);
-    m_calculate->setObjectName(QStringLiteral("Calculate"));
+    const kit::RunButtons buttons = kit::AddRunButtons(this, *commands);
+    m_calculate = buttons.calculate;
+    m_progress = buttons.progress;
+    m_cancel = buttons.cancel;
     connect(m_calculate, &QPushButton::clicked, this, &LimitsWindow::calculate);
-    commands->addWidget(m_calculate);
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("Progress"));
-    m_progress->hide();
-    commands->addWidget(m_progress, 1);
-    m_cancel = new QPushButton(QStringLiteral("A&nnulla"), this);
-    m_cancel->setObjectName(QStringLiteral("Cancel"));
-    m_cancel->hide();
-    commands->addWidget(m_cancel);
     commands->addStretch(1);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("LimitsList"));

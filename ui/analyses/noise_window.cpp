@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -181,18 +180,11 @@ QWidget* NoiseWindow::makeSettings() {
     m_temperature =
         field("Temperature", QStringLiteral("&Temperatura [\u00B0C]"), defaults.temperatureC);
     auto* commands = new QHBoxLayout;
-    m_calculate = new QPushButton(QStringLiteral("&Calcola"), group);
-    m_calculate->setObjectName(QStringLiteral("Calculate"));
+    const kit::RunButtons buttons = kit::AddRunButtons(group, *commands);
+    m_calculate = buttons.calculate;
+    m_progress = buttons.progress;
+    m_cancel = buttons.cancel;
     connect(m_calculate, &QPushButton::clicked, this, &NoiseWindow::calculate);
-    commands->addWidget(m_calculate);
-    m_progress = new QProgressBar(group);
-    m_progress->setObjectName(QStringLiteral("Progress"));
-    m_progress->hide();
-    commands->addWidget(m_progress, 1);
-    m_cancel = new QPushButton(QStringLiteral("A&nnulla"), group);
-    m_cancel->setObjectName(QStringLiteral("Cancel"));
-    m_cancel->hide();
-    commands->addWidget(m_cancel);
     form->addRow(commands);
     m_status = new QLabel(group);
     m_status->setObjectName(QStringLiteral("Status"));

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "ui/kit/window_frame.h"
 
+#include <QBoxLayout>
 #include <QColor>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QString>
 #include <QWidget>
@@ -31,6 +34,22 @@ QLabel* FieldCaption(QWidget* parent, const QString& text, QWidget* field) {
     label->setObjectName(QStringLiteral("Caption") + field->objectName());
     label->setBuddy(field);
     return label;
+}
+
+RunButtons AddRunButtons(QWidget* parent, QBoxLayout& row) {
+    RunButtons buttons;
+    buttons.calculate = new QPushButton(QStringLiteral("&Calcola"), parent);
+    buttons.calculate->setObjectName(QStringLiteral("Calculate"));
+    row.addWidget(buttons.calculate);
+    buttons.progress = new QProgressBar(parent);
+    buttons.progress->setObjectName(QStringLiteral("Progress"));
+    buttons.progress->hide();
+    row.addWidget(buttons.progress, 1);
+    buttons.cancel = new QPushButton(QStringLiteral("A&nnulla"), parent);
+    buttons.cancel->setObjectName(QStringLiteral("Cancel"));
+    buttons.cancel->hide();
+    row.addWidget(buttons.cancel);
+    return buttons;
 }
 
 void ResizeWithinScreen(QWidget* window, QSize room) {

@@ -3,7 +3,10 @@
 
 #include <QSize>
 
+class QBoxLayout;
 class QLabel;
+class QProgressBar;
+class QPushButton;
 class QString;
 class QWidget;
 
@@ -19,6 +22,16 @@ void DressWindow(QWidget* window, const QString& objectName, const QString& titl
 // A caption in front of the field it names: the field's name with "Caption" before it, and the
 // field as its buddy, so that its mnemonic moves the focus there.
 QLabel* FieldCaption(QWidget* parent, const QString& text, QWidget* field);
+
+// The command row of a window that computes behind a progress bar, added to row with parent as
+// their parent: "&Calcola" (Calculate), then the bar (Progress, stretched) and "A&nnulla"
+// (Cancel), both hidden until a run shows them.
+struct RunButtons {
+    QPushButton* calculate = nullptr;
+    QProgressBar* progress = nullptr;
+    QPushButton* cancel = nullptr;
+};
+RunButtons AddRunButtons(QWidget* parent, QBoxLayout& row);
 
 // Sizes window to its size hint widened to room (logical pixels), within the screen's available
 // area but never below its minimum size hint.
