@@ -184,6 +184,26 @@ CircuitInput ReadCircuitInput(Invocation& invocation, const QStringList& argumen
     return AmplifierOf(invocation, invocation.read(arguments));
 }
 
+void AddPlotExportOptions(Invocation& invocation) {
+    invocation.addOptions(kCircuitOptions);
+    invocation.addOptions(kAmplifierOptions);
+    invocation.addOptions(kGridOptions);
+    invocation.addOption(kOutOption);
+    invocation.addOption(kProjectOption);
+}
+
+PlotExportInput ReadPlotExportInput(Invocation& invocation, const QStringList& arguments) {
+    CircuitInput input = ReadCircuitInput(invocation, arguments);
+    if (!input.model)
+        return {std::nullopt, {}, input.status};
+    AnalysisState state;
+    std::optional<PlotRecord> record =
+        PlotInputs(state, input.fields, invocation.messageFunction());
+    if (!record)
+        return {std::nullopt, {}, kRefused};
+    return {std::move(record), *input.model, kDone};
+}
+
 VerificationResult RealVerification(const AnalysisState& state, const OpAmpModel& model) {
     const Circuit circuit = CircuitOf(state);
     const Response response = ComputeRealResponse(circuit, model, state.Freq);

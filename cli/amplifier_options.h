@@ -62,6 +62,20 @@ CircuitInput ReadCircuitInput(Invocation& invocation);
 // Parses arguments first (Invocation::read).
 CircuitInput ReadCircuitInput(Invocation& invocation, const QStringList& arguments);
 
+// The options of a subcommand that writes what a plot window exports, in this order: the
+// circuit's, the amplifier's, the grid's, --out and --progetto.
+void AddPlotExportOptions(Invocation& invocation);
+// What such a subcommand works on: the plot of the fields as the plot commands check them
+// (PlotInputs) and the amplifier. record is nullopt where the command is to end now, with status
+// its exit status.
+struct PlotExportInput {
+    std::optional<PlotRecord> record;
+    OpAmpModel model;
+    int status = kDone;
+};
+// Parses arguments first (ReadCircuitInput).
+PlotExportInput ReadPlotExportInput(Invocation& invocation, const QStringList& arguments);
+
 // What "Calcola modulo e fase di Vo/Vi" would show for the inputs the state holds with the
 // fuller model: the response at Freq and the largest |Vo/Vi| of the sweep's samples 0 .. N,
 // each of ComputeRealResponse, formatted as the window formats them.

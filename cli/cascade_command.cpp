@@ -11,9 +11,9 @@
 #include "core/cascade.h"
 #include "core/cascade_export.h"
 #include "core/cascade_response.h"
-#include "core/messages.h"
 #include "core/numeric_text.h"
 #include "core/standard_values.h"
+#include "core/window_commands.h"
 
 namespace cli {
 
@@ -33,24 +33,6 @@ struct CascadeRequest {
     double avo = 0;
     double fcHz = 0;
 };
-
-// A field text checked as the window checks it, then read; nothing after its one message.
-std::optional<double> FieldValue(const QString& text, const messages::FieldMessages& pair,
-                                 const std::string& zeroMessage, const ShowMessage& show) {
-    AnalysisState state;
-    state.FieldText = text.toStdString();
-    state.EmptyMessage = pair.empty;
-    state.InvalidMessage = pair.invalid;
-    CheckNumberField(state, show);
-    if (state.FieldError != 0)
-        return std::nullopt;
-    const double value = ReadNumber(state.FieldText);
-    if (value == 0) {
-        show(zeroMessage);
-        return std::nullopt;
-    }
-    return value;
-}
 
 // --tipo, --ordine, --ripple and --serie over the cascade of the design file (when it has
 // one, and then --tipo and --ordine may be left out); an exit status when they are wrong.
@@ -111,32 +93,16 @@ std::optional<int> ReadShape(Invocation& invocation, CascadeSpec& spec, bool fro
 
 // ft, R, Avo and fc from the fields, checked in this order as the window checks them.
 bool ReadValues(Invocation& invocation, const Project& fields, CascadeRequest& request) {
-    const ShowMessage show = invocation.messageFunction();
-    const std::optional<double> ft =
-        FieldValue(fields.field("ft"), messages::kFt, messages::kZeroFt, show);
-    if (!ft)
+    const std::optional<CascadeValues> values =
+        ReadCascadeFields({fields.field("ft").toStdString(), fields.field("R").toStdString(),
+                           fields.field("Avo").toStdString(), fields.field("fc").toStdString()},
+                          invocation.messageFunction());
+    if (!values)
         return false;
-    const std::optional<double> r =
-        FieldValue(fields.field("R"), messages::kR, messages::kZeroR, show);
-    if (!r)
-        return false;
-    const std::optional<double> avo =
-        FieldValue(fields.field("Avo"), messages::kAvo, messages::kZeroAvo, show);
-    if (!avo)
-        return false;
-    const std::optional<double> fc =
-        FieldValue(fields.field("fc"), messages::kFc, messages::kZeroFc, show);
-    if (!fc)
-        return false;
-    const auto positive = [](double value) { return std::isfinite(value) && value > 0; };
-    if (!positive(*ft) || !positive(*r) || !positive(*avo) || !positive(*fc)) {
-        invocation.message(QStringLiteral("ft, R, Avo e fc devono essere maggiori di 0"));
-        return false;
-    }
-    request.spec.ftHz = *ft;
-    request.spec.rKohm = *r;
-    request.avo = *avo;
-    request.fcHz = *fc * 1e6;
+    request.spec.ftHz = values->ftHz;
+    request.spec.rKohm = values->rKohm;
+    request.avo = values->avo;
+    request.fcHz = values->fcHz;
     return true;
 }
 

@@ -75,6 +75,14 @@ const OptionUnit* UnitOfField(const char* field) {
     return nullptr;
 }
 
+// The refusal of a number that has neither a prefix nor a unit of its option.
+QString UnitRefusal(const char* option, const QString& typed, const OptionUnit& unit) {
+    return QStringLiteral("--%1: \u00AB%2\u00BB non ha un prefisso (%3) o un'unit\u00E0 di "
+                          "questa opzione (%4): ad es. %5")
+        .arg(QLatin1String(option), typed, QString::fromUtf8(unit.prefixes),
+             QString::fromUtf8(unit.name), QString::fromUtf8(unit.examples));
+}
+
 } // namespace
 
 const std::vector<OptionRow> kCircuitOptions = {
@@ -173,11 +181,7 @@ bool Invocation::readUnits() {
         for (const QString& typed : m_parser.values(QString::fromLatin1(row.name))) {
             const std::optional<std::string> text = PrefixedFieldText(Utf8(typed), *unit->unit);
             if (!text) {
-                m_status = usageError(
-                    QStringLiteral("--%1: \u00AB%2\u00BB non ha un prefisso (%3) o un'unit\u00E0 "
-                                   "di questa opzione (%4): ad es. %5")
-                        .arg(QLatin1String(row.name), typed, QString::fromUtf8(unit->prefixes),
-                             QString::fromUtf8(unit->name), QString::fromUtf8(unit->examples)));
+                m_status = usageError(UnitRefusal(row.name, typed, *unit));
                 return false;
             }
             texts << QString::fromStdString(*text);
@@ -224,11 +228,7 @@ std::optional<Project> Invocation::fields() {
         const std::optional<std::string> text =
             unit ? PrefixedFieldText(Utf8(typed), *unit->unit) : Utf8(typed);
         if (!text) {
-            m_status = usageError(
-                QStringLiteral("--%1: \u00AB%2\u00BB non ha un prefisso (%3) o un'unit\u00E0 "
-                               "di questa opzione (%4): ad es. %5")
-                    .arg(QLatin1String(row.name), typed, QString::fromUtf8(unit->prefixes),
-                         QString::fromUtf8(unit->name), QString::fromUtf8(unit->examples)));
+            m_status = usageError(UnitRefusal(row.name, typed, *unit));
             return std::nullopt;
         }
         project.field(row.field) = QString::fromStdString(*text);

@@ -28,28 +28,20 @@ int RunNetlist(int argc, char* argv[], WindowsLoader) {
             "e fc devono "
             "essere\nmaggiori di zero.\n") +
             AmplifierHelp());
-    invocation.addOptions(kCircuitOptions);
-    invocation.addOptions(kAmplifierOptions);
-    invocation.addOptions(kGridOptions);
-    invocation.addOption(kOutOption);
-    invocation.addOption(kProjectOption);
-    CircuitInput input = ReadCircuitInput(invocation, SubcommandArguments(argc, argv));
-    if (!input.model)
+    AddPlotExportOptions(invocation);
+    const PlotExportInput input = ReadPlotExportInput(invocation, SubcommandArguments(argc, argv));
+    if (!input.record)
         return input.status;
-
-    AnalysisState state;
-    const std::optional<PlotRecord> record =
-        PlotInputs(state, input.fields, invocation.messageFunction());
-    if (!record)
-        return kRefused;
-    if (!HasPositiveValues(record->circuit)) {
+    const PlotRecord& record = *input.record;
+    const OpAmpModel& model = input.model;
+    if (!HasPositiveValues(record.circuit)) {
         invocation.message(QStringLiteral("per una netlist SPICE C1, C2, R1, R2, Avo e fc devono "
                                           "essere maggiori di zero"));
         return kRefused;
     }
     const std::string netlist =
-        SpiceNetlist(record->circuit, *input.model, RangeStartHz(*record), RangeStopHz(*record),
-                     NetlistPointsPerDecade(record->SampleCount, record->DecadeCount));
+        SpiceNetlist(record.circuit, model, RangeStartHz(record), RangeStopHz(record),
+                     NetlistPointsPerDecade(record.SampleCount, record.DecadeCount));
     return WriteResult(invocation, QByteArray::fromStdString(netlist));
 }
 

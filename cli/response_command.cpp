@@ -30,28 +30,19 @@ int RunResponse(int argc, char* argv[], WindowsLoader) {
                        "Hz,\n|Vo/Vi| e la fase in gradi, con il punto decimale e 17 cifre "
                        "significative.\n") +
             AmplifierHelp());
-    invocation.addOptions(kCircuitOptions);
-    invocation.addOptions(kAmplifierOptions);
-    invocation.addOptions(kGridOptions);
-    invocation.addOption(kOutOption);
-    invocation.addOption(kProjectOption);
-    CircuitInput input = ReadCircuitInput(invocation, SubcommandArguments(argc, argv));
-    if (!input.model)
+    AddPlotExportOptions(invocation);
+    const PlotExportInput input = ReadPlotExportInput(invocation, SubcommandArguments(argc, argv));
+    if (!input.record)
         return input.status;
-
-    AnalysisState state;
-    const std::optional<PlotRecord> record =
-        PlotInputs(state, input.fields, invocation.messageFunction());
-    if (!record)
-        return kRefused;
-    if (!HasSweepGrid(record->SampleCount)) {
+    const PlotRecord& record = *input.record;
+    const OpAmpModel& model = input.model;
+    if (!HasSweepGrid(record.SampleCount)) {
         invocation.message(QStringLiteral("con N minore di 1 il grafico non ha curve da scrivere"));
         return kRefused;
     }
-    const std::vector<PlotSample> samples = ChangesTransfer(*input.model)
-                                                ? RealPlottedSamples(*record, *input.model)
-                                                : PlottedSamples(*record);
-    const std::string csv = SamplesCsv(SamplesWithinRange(samples, *record));
+    const std::vector<PlotSample> samples =
+        ChangesTransfer(model) ? RealPlottedSamples(record, model) : PlottedSamples(record);
+    const std::string csv = SamplesCsv(SamplesWithinRange(samples, record));
     return WriteResult(invocation, QByteArray::fromStdString(csv));
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/window_commands.h"
 
+#include <cmath>
+
 #include "core/component_design.h"
 #include "core/messages.h"
 #include "core/transfer_function.h"
@@ -162,4 +164,43 @@ bool SelectCustomRange(AnalysisState& state, int lowDecade, int highDecade,
         return false;
     }
     return true;
+}
+
+std::optional<double> CheckedFieldValue(const std::string& text,
+                                        const messages::FieldMessages& pair,
+                                        const std::string& zeroMessage, const ShowMessage& show) {
+    AnalysisState state;
+    state.FieldText = text;
+    state.EmptyMessage = pair.empty;
+    state.InvalidMessage = pair.invalid;
+    CheckNumberField(state, show);
+    if (state.FieldError != 0) {
+        return std::nullopt;
+    }
+    const double value = ReadNumber(state.FieldText);
+    if (value == 0) {
+        show(zeroMessage);
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<CascadeValues> ReadCascadeFields(const CascadeFields& fields,
+                                               const ShowMessage& show) {
+    const auto ft = CheckedFieldValue(fields.ft, messages::kFt, messages::kZeroFt, show);
+    const auto r =
+        ft ? CheckedFieldValue(fields.r, messages::kR, messages::kZeroR, show) : std::nullopt;
+    const auto avo =
+        r ? CheckedFieldValue(fields.avo, messages::kAvo, messages::kZeroAvo, show) : std::nullopt;
+    const auto fc =
+        avo ? CheckedFieldValue(fields.fc, messages::kFc, messages::kZeroFc, show) : std::nullopt;
+    if (!fc) {
+        return std::nullopt;
+    }
+    const auto positive = [](double value) { return std::isfinite(value) && value > 0; };
+    if (!positive(*ft) || !positive(*r) || !positive(*avo) || !positive(*fc)) {
+        show(kCascadeNeedsPositiveValues);
+        return std::nullopt;
+    }
+    return CascadeValues{*ft, *r, *avo, *fc * 1e6};
 }

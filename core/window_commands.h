@@ -7,6 +7,7 @@
 
 #include "core/analysis_state.h"
 #include "core/frequency_sweep.h"
+#include "core/messages.h"
 #include "core/numeric_text.h"
 #include "core/sweep_cache.h"
 
@@ -100,3 +101,34 @@ bool SelectFixedRange(AnalysisState& state, int decadeCount, const ShowMessage& 
 // stores the decades and runs the four range checks.
 bool SelectCustomRange(AnalysisState& state, int lowDecade, int highDecade,
                        const ShowMessage& show);
+
+// A field's text checked as the main window checks it (its empty and invalid messages), then
+// read; a zero is refused with zeroMessage. Nothing after the one message shown.
+std::optional<double> CheckedFieldValue(const std::string& text,
+                                        const messages::FieldMessages& pair,
+                                        const std::string& zeroMessage, const ShowMessage& show);
+
+// The texts of a cascade's fields: ft in Hz, R in kohm, Avo, fc in MHz.
+struct CascadeFields {
+    std::string ft;
+    std::string r;
+    std::string avo;
+    std::string fc;
+};
+
+// Their values, fc in Hz.
+struct CascadeValues {
+    double ftHz = 0;
+    double rKohm = 0;
+    double avo = 0;
+    double fcHz = 0;
+};
+
+inline constexpr const char* kCascadeNeedsPositiveValues =
+    "ft, R, Avo e fc devono essere maggiori di 0";
+
+// A cascade's fields checked with CheckedFieldValue in the order ft, R, Avo, fc, then each
+// refused unless finite and above 0 (kCascadeNeedsPositiveValues); nullopt after the one
+// message shown.
+std::optional<CascadeValues> ReadCascadeFields(const CascadeFields& fields,
+                                               const ShowMessage& show);

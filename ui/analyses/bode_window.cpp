@@ -27,10 +27,11 @@
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
-#include "ui/forms/screen_place.h"
 #include "ui/kit/analysis_table.h"
 #include "ui/kit/background_run.h"
 #include "ui/kit/plot_view.h"
+#include "ui/kit/window_frame.h"
+#include "ui/kit/window_keys.h"
 
 namespace {
 
@@ -42,7 +43,6 @@ bool HasVisiblePeak(const BodeFigures& figures) {
 }
 
 // The light grey of the plot windows.
-const QColor kBackground(224, 224, 224);
 const Rgb kMarkerColour{90, 90, 90};
 
 // What a diagram that has just opened waits for its first result before it shows without it.
@@ -204,11 +204,7 @@ BodeWindow::BodeWindow(const Circuit& circuit, const BodeGrid& grid, bool standa
     , m_standardValues(standardValues)
     , m_show(forms::MessageBoxFunction(this))
     , m_saveDialog(StandardSaveFileDialog()) {
-    setObjectName(QStringLiteral("BodeWindow"));
-    setWindowTitle(QStringLiteral("Diagramma di Bode"));
-    forms::PinPalette(this, kBackground);
-    setAutoFillBackground(true);
-    setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Bold));
+    kit::DressWindow(this, QStringLiteral("BodeWindow"), QStringLiteral("Diagramma di Bode"));
     auto* layout = new QGridLayout(this);
     layout->setObjectName(QStringLiteral("BodeLayout"));
     buildFields(layout);
@@ -438,19 +434,15 @@ void BodeWindow::shareCursor(double x) {
 
 std::vector<kit::MenuEntry> BodeWindow::plotEntries() {
     const bool hasResult = m_result.has_value();
-    return {
-        {QStringLiteral("CopyImage"), QStringLiteral("Copia immagine"),
-         [this] { kit::CopyImage(picture()); }, hasResult},
-        {QStringLiteral("SaveImage"), QStringLiteral("Salva immagine\u2026"),
-         [this] { kit::SaveImage(picture(), QStringLiteral("diagramma_bode")); }, hasResult},
-        {QStringLiteral("ExportData"), QStringLiteral("Esporta dati\u2026"),
-         [this] {
-             if (m_result)
-                 kit::ExportCsv(picture(), QStringLiteral("Esporta dati"),
-                                QStringLiteral("diagramma_bode.csv"), BodeCsv(*m_result));
-         },
-         hasResult},
-    };
+    return kit::PlotEntries([this] { kit::CopyImage(picture()); },
+                            [this] { kit::SaveImage(picture(), QStringLiteral("diagramma_bode")); },
+                            [this] {
+                                if (m_result)
+                                    kit::ExportCsv(picture(), QStringLiteral("Esporta dati"),
+                                                   QStringLiteral("diagramma_bode.csv"),
+                                                   BodeCsv(*m_result));
+                            },
+                            hasResult, hasResult);
 }
 
 void BodeWindow::paintDiagram(QPainter& painter, QSize size) const {
@@ -483,37 +475,23 @@ void BodeWindow::setSaveFileDialog(SaveFileDialog dialog) {
 }
 
 void BodeWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
+    if (!kit::EscapeCloses(this, event)) {
+        QWidget::keyPressEvent(event);
     }
-    QWidget::keyPressEvent(event);
 }
 
 BodeWindow* OpenBodeWindow(const Circuit& circuit, const BodeGrid& grid, bool standardValues) {
     auto* window = new BodeWindow(circuit, grid, standardValues);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    forms::KeepOnScreen(window);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    kit::ShowNewWindowInFront(window);
     return window;
 }
 
-namespace {
-
-const PlotRecord& RecordOf(const kit::AnalysisContext& context) {
-    return context.plot ? *context.plot : context.windowRange;
-}
-
-} // namespace
-
 bool CanOpenBodeDiagram(const kit::AnalysisContext& context) {
-    return HasFigures(RecordOf(context).circuit);
+    return HasFigures(kit::PlotOrWindowRange(context).circuit);
 }
 
 QWidget* OpenBodeDiagram(const kit::AnalysisContext& context) {
-    const PlotRecord& record = RecordOf(context);
+    const PlotRecord& record = kit::PlotOrWindowRange(context);
     if (!HasFigures(record.circuit))
         return nullptr;
     const BodeGrid grid{RangeStartHz(record), RangeStopHz(record), kBodeDefaultPoints};

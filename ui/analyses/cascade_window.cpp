@@ -25,18 +25,17 @@
 #include "core/cascade_export.h"
 #include "core/cascade_response.h"
 #include "core/figure_text.h"
+#include "core/window_commands.h"
 #include "plot/xy_plot.h"
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
 #include "ui/forms/schematic.h"
-#include "ui/forms/screen_place.h"
 #include "ui/kit/background_run.h"
 #include "ui/kit/plot_view.h"
+#include "ui/kit/window_frame.h"
 
 namespace {
-
-const QColor kWindowGrey(224, 224, 224);
 
 // The response is drawn over four decades about ft, in this many steps.
 constexpr double kDecadesBelowFt = 2;
@@ -184,23 +183,6 @@ QString SeriesValue(const std::optional<StandardValue>& value) {
 
 } // namespace
 
-std::optional<double> CheckedFieldValue(const QString& text, const messages::FieldMessages& pair,
-                                        const std::string& zeroMessage, const ShowMessage& show) {
-    AnalysisState state;
-    state.FieldText = text.toStdString();
-    state.EmptyMessage = pair.empty;
-    state.InvalidMessage = pair.invalid;
-    CheckNumberField(state, show);
-    if (state.FieldError != 0)
-        return std::nullopt;
-    const double value = ReadNumber(state.FieldText);
-    if (value == 0) {
-        show(zeroMessage);
-        return std::nullopt;
-    }
-    return value;
-}
-
 QString ApproximationName(Approximation approximation) {
     switch (approximation) {
     case Approximation::Butterworth:
@@ -231,12 +213,9 @@ CascadeWindow::CascadeWindow(const CascadeSpec& spec, const CascadeAmplifier& am
     : QWidget(parent)
     , m_show(forms::MessageBoxFunction(this))
     , m_saveDialog(StandardSaveFileDialog()) {
-    setObjectName(QStringLiteral("CascadeWindow"));
-    setWindowTitle(QStringLiteral("Filtro di ordine superiore"));
+    kit::DressWindow(this, QStringLiteral("CascadeWindow"),
+                     QStringLiteral("Filtro di ordine superiore"));
     setWindowIcon(forms::ProgramIcon());
-    forms::PinPalette(this, kWindowGrey);
-    setAutoFillBackground(true);
-    setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Bold));
 
     auto* layout = new QGridLayout(this);
     layout->setObjectName(QStringLiteral("CascadeLayout"));
@@ -548,24 +527,15 @@ std::optional<CascadeSpec> CascadeWindow::readSpec(CascadeAmplifier& amplifier) 
     } else {
         spec.rippleDb = m_spec.rippleDb;
     }
-    const auto ft = CheckedFieldValue(m_ft->text(), messages::kFt, messages::kZeroFt, m_show);
-    const auto r =
-        ft ? CheckedFieldValue(m_r->text(), messages::kR, messages::kZeroR, m_show) : std::nullopt;
-    const auto avo =
-        r ? CheckedFieldValue(m_avo->text(), messages::kAvo, messages::kZeroAvo, m_show)
-          : std::nullopt;
-    const auto fc = avo ? CheckedFieldValue(m_fc->text(), messages::kFc, messages::kZeroFc, m_show)
-                        : std::nullopt;
-    if (!fc)
+    const std::optional<CascadeValues> values =
+        ReadCascadeFields({m_ft->text().toStdString(), m_r->text().toStdString(),
+                           m_avo->text().toStdString(), m_fc->text().toStdString()},
+                          m_show);
+    if (!values)
         return std::nullopt;
-    const auto positive = [](double value) { return std::isfinite(value) && value > 0; };
-    if (!positive(*ft) || !positive(*r) || !positive(*avo) || !positive(*fc)) {
-        m_show("ft, R, Avo e fc devono essere maggiori di 0");
-        return std::nullopt;
-    }
-    spec.ftHz = *ft;
-    spec.rKohm = *r;
-    amplifier = {*avo, *fc * 1e6};
+    spec.ftHz = values->ftHz;
+    spec.rKohm = values->rKohm;
+    amplifier = {values->avo, values->fcHz};
     return spec;
 }
 
@@ -821,30 +791,25 @@ void CascadeWindow::showTolerance(CascadeToleranceResult result) {
 }
 
 std::vector<kit::MenuEntry> CascadeWindow::plotEntries(kit::PlotView* plot) {
-    return {
-        {QStringLiteral("CopyImage"), QStringLiteral("Copia immagine"),
-         [this, plot] { kit::CopyImage(pictureOf(plot)); }},
-        {QStringLiteral("SaveImage"), QStringLiteral("Salva immagine\u2026"),
-         [this, plot] {
-             kit::SaveImage(pictureOf(plot), plot == m_stepPlot
-                                                 ? QStringLiteral("gradino_ordine_superiore")
-                                                 : QStringLiteral("risposta_ordine_superiore"));
-         }},
-        {QStringLiteral("ExportData"), QStringLiteral("Esporta dati\u2026"),
-         [this, plot] {
-             kit::ExportCsv(pictureOf(plot), QStringLiteral("Esporta dati"),
-                            plot == m_stepPlot ? QStringLiteral("gradino_ordine_superiore.csv")
-                                               : QStringLiteral("risposta_ordine_superiore.csv"),
-                            CurvesCsv(plot->model()));
-         }},
-    };
+    return kit::PlotEntries(
+        [this, plot] { kit::CopyImage(pictureOf(plot)); },
+        [this, plot] {
+            kit::SaveImage(pictureOf(plot), plot == m_stepPlot
+                                                ? QStringLiteral("gradino_ordine_superiore")
+                                                : QStringLiteral("risposta_ordine_superiore"));
+        },
+        [this, plot] {
+            kit::ExportCsv(pictureOf(plot), QStringLiteral("Esporta dati"),
+                           plot == m_stepPlot ? QStringLiteral("gradino_ordine_superiore.csv")
+                                              : QStringLiteral("risposta_ordine_superiore.csv"),
+                           CurvesCsv(plot->model()));
+        });
 }
 
 kit::PictureSource CascadeWindow::pictureOf(kit::PlotView* plot) {
     if (plot == nullptr)
         return {this, m_saveDialog, m_show, {}, {}};
-    return {this, m_saveDialog, m_show, [plot] { return plot->picture(); },
-            [plot] { return plot->svg(); }};
+    return plot->pictureSource(this, m_saveDialog, m_show);
 }
 
 void CascadeWindow::keyPressEvent(QKeyEvent* event) {
@@ -864,10 +829,6 @@ void CascadeWindow::keyPressEvent(QKeyEvent* event) {
 
 CascadeWindow* OpenCascadeWindow(const CascadeSpec& spec, const CascadeAmplifier& amplifier) {
     auto* window = new CascadeWindow(spec, amplifier);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    forms::KeepOnScreen(window);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    kit::ShowNewWindowInFront(window);
     return window;
 }

@@ -10,7 +10,6 @@
 
 #include "core/cascade.h"
 #include "core/cascade_tolerance.h"
-#include "core/messages.h"
 #include "core/numeric_text.h"
 #include "ui/exports/save_file_dialog.h"
 #include "ui/kit/picture_path.h"
@@ -34,11 +33,6 @@ struct CascadeAmplifier {
     double fcHz = 3e6;
     friend bool operator==(const CascadeAmplifier&, const CascadeAmplifier&) = default;
 };
-
-// A field's text checked as the main window checks it (its empty and invalid messages), then
-// read; a zero is refused with zeroMessage. Nothing after the one message shown.
-std::optional<double> CheckedFieldValue(const QString& text, const messages::FieldMessages& pair,
-                                        const std::string& zeroMessage, const ShowMessage& show);
 
 // The window "Filtro di ordine superiore": a low-pass of order 2 to 10 as a cascade of the
 // stage. The approximation, order, ripple (Chebyshev only), ft, R, the amplifier and the

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -19,13 +18,13 @@
 #include "ui/forms/controls.h"
 #include "ui/forms/message_box.h"
 #include "ui/forms/schematic.h"
-#include "ui/forms/screen_place.h"
 #include "ui/kit/analysis_table.h"
 #include "ui/kit/background_run.h"
+#include "ui/kit/window_frame.h"
+#include "ui/kit/window_keys.h"
 
 namespace {
 
-const QColor kWindowGrey(224, 224, 224);
 const QColor kWarning(192, 0, 0);
 constexpr int kOpenGraceMs = 200;
 
@@ -43,12 +42,9 @@ LimitsWindow::LimitsWindow(const PlotRecord& record, const OpAmpModel& model, QW
     , m_record(record)
     , m_model(model)
     , m_show(forms::MessageBoxFunction(this)) {
-    setObjectName(QStringLiteral("LimitsWindow"));
-    setWindowTitle(QStringLiteral("Limiti dell'amplificatore"));
+    kit::DressWindow(this, QStringLiteral("LimitsWindow"),
+                     QStringLiteral("Limiti dell'amplificatore"));
     setWindowIcon(forms::ProgramIcon());
-    forms::PinPalette(this, kWindowGrey);
-    setAutoFillBackground(true);
-    setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Bold));
     m_run = new kit::BackgroundRun(this);
     buildLayout();
     m_run->setIndicator(m_progress, m_cancel);
@@ -75,28 +71,18 @@ void LimitsWindow::buildLayout() {
     const auto field = [this, form](const char* name, const QString& caption) {
         auto* box = new QLineEdit(QStringLiteral("1"), this);
         box->setObjectName(QString::fromLatin1(name));
-        auto* label = new QLabel(caption, this);
-        label->setObjectName(QStringLiteral("Caption") + box->objectName());
-        label->setBuddy(box);
-        form->addRow(label, box);
+        form->addRow(kit::FieldCaption(this, caption, box), box);
         return box;
     };
     m_height = field("StepHeight", QStringLiteral("Altezza del &gradino [V]"));
     m_amplitude = field("SineAmplitude", QStringLiteral("Ampiezza della &sinusoide [V]"));
     auto* commands = new QHBoxLayout;
     root->addLayout(commands);
-    m_calculate = new QPushButton(QStringLiteral("&Calcola"), this);
-    m_calculate->setObjectName(QStringLiteral("Calculate"));
+    const kit::RunButtons buttons = kit::AddRunButtons(this, *commands);
+    m_calculate = buttons.calculate;
+    m_progress = buttons.progress;
+    m_cancel = buttons.cancel;
     connect(m_calculate, &QPushButton::clicked, this, &LimitsWindow::calculate);
-    commands->addWidget(m_calculate);
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("Progress"));
-    m_progress->hide();
-    commands->addWidget(m_progress, 1);
-    m_cancel = new QPushButton(QStringLiteral("A&nnulla"), this);
-    m_cancel->setObjectName(QStringLiteral("Cancel"));
-    m_cancel->hide();
-    commands->addWidget(m_cancel);
     commands->addStretch(1);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("LimitsList"));
@@ -178,20 +164,9 @@ void LimitsWindow::closeEvent(QCloseEvent* event) {
 
 // Return runs "Calcola" (or presses the button that has the focus); Escape closes.
 void LimitsWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    if (!kit::EscapeCloses(this, event) && !kit::ReturnRuns(this, event, [this] { calculate(); })) {
         QWidget::keyPressEvent(event);
-        return;
     }
-    event->accept();
-    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-        button->click();
-        return;
-    }
-    calculate();
 }
 
 LimitsWindow* OpenLimitsWindow(const PlotRecord& record, const OpAmpModel& model,
@@ -201,27 +176,17 @@ LimitsWindow* OpenLimitsWindow(const PlotRecord& record, const OpAmpModel& model
         return nullptr;
     }
     auto* window = new LimitsWindow(record, model);
-    window->setAttribute(Qt::WA_DeleteOnClose);
     window->resize(window->sizeHint());
-    forms::KeepOnScreen(window);
-    window->show();
+    kit::ShowNewWindow(window);
     window->calculate();
     window->waitForResult(kOpenGraceMs);
     return window;
 }
 
-namespace {
-
-PlotRecord LimitsRecordOf(const kit::AnalysisContext& context) {
-    return context.plot ? *context.plot : context.windowRange;
-}
-
-} // namespace
-
 bool CanCheckAmplifierLimits(const kit::AnalysisContext& context) {
-    return HasFigures(LimitsRecordOf(context).circuit);
+    return HasFigures(kit::PlotOrWindowRange(context).circuit);
 }
 
 QWidget* OpenAmplifierLimits(const kit::AnalysisContext& context) {
-    return OpenLimitsWindow(LimitsRecordOf(context), context.amplifier, context.show);
+    return OpenLimitsWindow(kit::PlotOrWindowRange(context), context.amplifier, context.show);
 }

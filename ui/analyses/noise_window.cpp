@@ -9,9 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -27,15 +25,14 @@
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
 #include "ui/forms/schematic.h"
-#include "ui/forms/screen_place.h"
 #include "ui/kit/analysis_table.h"
 #include "ui/kit/background_run.h"
 #include "ui/kit/picture_path.h"
 #include "ui/kit/plot_view.h"
+#include "ui/kit/window_frame.h"
+#include "ui/kit/window_keys.h"
 
 namespace {
-
-const QColor kWindowGrey(224, 224, 224);
 
 // The plotted densities: this many steps over the plot's range (and the band, where it reaches
 // beyond it), on a logarithmic grid.
@@ -98,12 +95,8 @@ NoiseWindow::NoiseWindow(const PlotRecord& record, const OpAmpModel& model, QWid
     , m_model(model)
     , m_show(forms::MessageBoxFunction(this))
     , m_saveDialog(StandardSaveFileDialog()) {
-    setObjectName(QStringLiteral("NoiseWindow"));
-    setWindowTitle(QStringLiteral("Analisi del rumore"));
+    kit::DressWindow(this, QStringLiteral("NoiseWindow"), QStringLiteral("Analisi del rumore"));
     setWindowIcon(forms::ProgramIcon());
-    forms::PinPalette(this, kWindowGrey);
-    setAutoFillBackground(true);
-    setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Bold));
     m_run = new kit::BackgroundRun(this);
     buildLayout();
     m_run->setIndicator(m_progress, m_cancel);
@@ -179,10 +172,7 @@ QWidget* NoiseWindow::makeSettings() {
                                      const std::string& text) {
         auto* box = new QLineEdit(QString::fromStdString(text), group);
         box->setObjectName(QString::fromLatin1(name));
-        auto* label = new QLabel(caption, group);
-        label->setObjectName(QStringLiteral("Caption") + box->objectName());
-        label->setBuddy(box);
-        form->addRow(label, box);
+        form->addRow(kit::FieldCaption(group, caption, box), box);
         return box;
     };
     m_from = field("FromHz", QStringLiteral("&da [Hz]"), defaults.fromHz);
@@ -190,18 +180,11 @@ QWidget* NoiseWindow::makeSettings() {
     m_temperature =
         field("Temperature", QStringLiteral("&Temperatura [\u00B0C]"), defaults.temperatureC);
     auto* commands = new QHBoxLayout;
-    m_calculate = new QPushButton(QStringLiteral("&Calcola"), group);
-    m_calculate->setObjectName(QStringLiteral("Calculate"));
+    const kit::RunButtons buttons = kit::AddRunButtons(group, *commands);
+    m_calculate = buttons.calculate;
+    m_progress = buttons.progress;
+    m_cancel = buttons.cancel;
     connect(m_calculate, &QPushButton::clicked, this, &NoiseWindow::calculate);
-    commands->addWidget(m_calculate);
-    m_progress = new QProgressBar(group);
-    m_progress->setObjectName(QStringLiteral("Progress"));
-    m_progress->hide();
-    commands->addWidget(m_progress, 1);
-    m_cancel = new QPushButton(QStringLiteral("A&nnulla"), group);
-    m_cancel->setObjectName(QStringLiteral("Cancel"));
-    m_cancel->hide();
-    commands->addWidget(m_cancel);
     form->addRow(commands);
     m_status = new QLabel(group);
     m_status->setObjectName(QStringLiteral("Status"));
@@ -218,14 +201,8 @@ QWidget* NoiseWindow::makePlotArea() {
     m_plot->setMinimumSize(560, 380);
     m_plot->setMenuEntries(QStringLiteral("NoiseMenu"), [this] {
         const bool ready = m_result.has_value();
-        return std::vector<kit::MenuEntry>{
-            {QStringLiteral("CopyImage"), QStringLiteral("Copia immagine"), [this] { copyImage(); },
-             ready},
-            {QStringLiteral("SaveImage"), QStringLiteral("Salva immagine\u2026"),
-             [this] { saveImage(); }, ready},
-            {QStringLiteral("ExportData"), QStringLiteral("Esporta dati\u2026"),
-             [this] { exportData(); }, ready},
-        };
+        return kit::PlotEntries([this] { copyImage(); }, [this] { saveImage(); },
+                                [this] { exportData(); }, ready, ready);
     });
     layout->addWidget(m_plot, 1);
     m_readout = new QLabel(area);
@@ -379,23 +356,21 @@ void NoiseWindow::redrawPlot() {
 
 void NoiseWindow::copyImage() {
     if (m_result) {
-        kit::CopyImage({this, m_saveDialog, m_show, [this] { return m_plot->picture(); },
-                        [this] { return m_plot->svg(); }});
+        kit::CopyImage(m_plot->pictureSource(this, m_saveDialog, m_show));
     }
 }
 
 void NoiseWindow::saveImage() {
     if (m_result) {
-        kit::SaveImage({this, m_saveDialog, m_show, [this] { return m_plot->picture(); },
-                        [this] { return m_plot->svg(); }},
-                       QStringLiteral("rumore"));
+        kit::SaveImage(m_plot->pictureSource(this, m_saveDialog, m_show), QStringLiteral("rumore"));
     }
 }
 
 void NoiseWindow::exportData() {
     if (m_result) {
-        kit::ExportCsv({this, m_saveDialog, m_show, {}, {}}, QStringLiteral("Esporta dati"),
-                       QStringLiteral("rumore.csv"), NoiseDensityCsv(m_densities));
+        kit::ExportCsv(m_plot->pictureSource(this, m_saveDialog, m_show),
+                       QStringLiteral("Esporta dati"), QStringLiteral("rumore.csv"),
+                       NoiseDensityCsv(m_densities));
     }
 }
 
@@ -407,20 +382,9 @@ void NoiseWindow::closeEvent(QCloseEvent* event) {
 // Return runs "Calcola" from any field (or presses the button that has the focus); Escape
 // closes the window.
 void NoiseWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    if (!kit::EscapeCloses(this, event) && !kit::ReturnRuns(this, event, [this] { calculate(); })) {
         QWidget::keyPressEvent(event);
-        return;
     }
-    event->accept();
-    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-        button->click();
-        return;
-    }
-    calculate();
 }
 
 NoiseWindow* OpenNoiseWindow(const PlotRecord& record, const OpAmpModel& model,
@@ -430,32 +394,18 @@ NoiseWindow* OpenNoiseWindow(const PlotRecord& record, const OpAmpModel& model,
         return nullptr;
     }
     auto* window = new NoiseWindow(record, model);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    QSize size = window->sizeHint().expandedTo(QSize(1150, 640));
-    if (const QScreen* screen = window->screen()) {
-        size = size.boundedTo(screen->availableSize()).expandedTo(window->minimumSizeHint());
-    }
-    window->resize(size);
-    forms::KeepOnScreen(window);
-    window->show();
+    kit::ResizeWithinScreen(window, QSize(1150, 640));
+    kit::ShowNewWindow(window);
     // Usually a few milliseconds: the window opens with its results.
     window->calculate();
     window->waitForResult(kOpenGraceMs);
     return window;
 }
 
-namespace {
-
-PlotRecord NoiseRecordOf(const kit::AnalysisContext& context) {
-    return context.plot ? *context.plot : context.windowRange;
-}
-
-} // namespace
-
 bool CanAnalyseNoise(const kit::AnalysisContext& context) {
-    return HasFigures(NoiseRecordOf(context).circuit);
+    return HasFigures(kit::PlotOrWindowRange(context).circuit);
 }
 
 QWidget* OpenNoiseAnalysis(const kit::AnalysisContext& context) {
-    return OpenNoiseWindow(NoiseRecordOf(context), context.amplifier, context.show);
+    return OpenNoiseWindow(kit::PlotOrWindowRange(context), context.amplifier, context.show);
 }

@@ -27,13 +27,12 @@
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
 #include "ui/forms/schematic.h"
-#include "ui/forms/screen_place.h"
 #include "ui/kit/amplifier_choice.h"
 #include "ui/kit/analysis_table.h"
+#include "ui/kit/window_frame.h"
+#include "ui/kit/window_keys.h"
 
 namespace {
-
-const QColor kWindowGrey(224, 224, 224);
 
 // The objectNames of the model's fields, after Avo and fc (the rows of OpAmpParameterRows give
 // their captions, units and order).
@@ -138,12 +137,9 @@ OpAmpWindow::OpAmpWindow(QWidget* parent)
     , m_show(forms::MessageBoxFunction(this))
     , m_ask(StandardTextQuestion())
     , m_confirm(StandardConfirmation()) {
-    setObjectName(QStringLiteral("OpAmpWindow"));
-    setWindowTitle(QStringLiteral("Amplificatore operazionale"));
+    kit::DressWindow(this, QStringLiteral("OpAmpWindow"),
+                     QStringLiteral("Amplificatore operazionale"));
     setWindowIcon(forms::ProgramIcon());
-    forms::PinPalette(this, kWindowGrey);
-    setAutoFillBackground(true);
-    setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Bold));
     buildLayout();
     // The fields show the run's amplifier as it was applied last.
     UserOpAmp current;
@@ -223,9 +219,7 @@ QWidget* OpAmpWindow::makeFields() {
         auto* field = new QLineEdit(group);
         field->setObjectName(name);
         field->setAccessibleName(caption);
-        auto* label = new QLabel(caption, group);
-        label->setObjectName(QStringLiteral("Caption") + name);
-        label->setBuddy(field);
+        QLabel* label = kit::FieldCaption(group, caption, field);
         label->setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Regular));
         form->addRow(label, field);
         m_fields.push_back(field);
@@ -538,20 +532,9 @@ void OpAmpWindow::deletePart() {
 
 // Return applies the fields (or presses the button that has the focus); Escape closes.
 void OpAmpWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    if (!kit::EscapeCloses(this, event) && !kit::ReturnRuns(this, event, [this] { apply(); })) {
         QWidget::keyPressEvent(event);
-        return;
     }
-    event->accept();
-    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-        button->click();
-        return;
-    }
-    apply();
 }
 
 QWidget* OpenOpAmpWindow(const kit::AnalysisContext& context) {
@@ -562,7 +545,6 @@ QWidget* OpenOpAmpWindow(const kit::AnalysisContext& context) {
         return open;
     }
     auto* window = new OpAmpWindow;
-    window->setAttribute(Qt::WA_DeleteOnClose);
     window->setMessageFunction(forms::MessageBoxFunction(window));
     // The verification fields of the window the context came from, as the user types them.
     window->setVerificationWriter(
@@ -578,8 +560,7 @@ QWidget* OpenOpAmpWindow(const kit::AnalysisContext& context) {
             }
         });
     window->resize(window->sizeHint());
-    forms::KeepOnScreen(window);
-    window->show();
+    kit::ShowNewWindow(window);
     open = window;
     return window;
 }

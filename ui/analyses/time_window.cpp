@@ -27,13 +27,13 @@
 #include "ui/forms/controls.h"
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
-#include "ui/forms/screen_place.h"
 #include "ui/kit/analysis_table.h"
+#include "ui/kit/window_frame.h"
+#include "ui/kit/window_keys.h"
 
 namespace {
 
 // The light grey of the plot windows.
-const QColor kBackground(224, 224, 224);
 const QColor kStepColour(0, 0, 0);
 const QColor kDelayColour(255, 0, 0); // the red of the plot windows' phase
 
@@ -109,11 +109,7 @@ TimeWindow::TimeWindow(const Circuit& circuit, const DelayRange& range, QWidget*
     , m_figures(NoFigures())
     , m_show(forms::MessageBoxFunction(this))
     , m_saveDialog(StandardSaveFileDialog()) {
-    setObjectName(QStringLiteral("TimeWindow"));
-    setWindowTitle(QStringLiteral("Risposta nel tempo"));
-    forms::PinPalette(this, kBackground);
-    setAutoFillBackground(true);
-    setFont(forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Bold));
+    kit::DressWindow(this, QStringLiteral("TimeWindow"), QStringLiteral("Risposta nel tempo"));
     std::optional<TimeContents> ready = computeContents(range);
     if (ready) {
         m_figures = ready->figures;
@@ -335,14 +331,8 @@ void TimeWindow::setSaveFileDialog(SaveFileDialog dialog) {
 
 std::vector<kit::MenuEntry> TimeWindow::plotEntries(TimePlotView* plot) {
     const bool hasCurve = !plot->curve().x.empty();
-    return {
-        {QStringLiteral("CopyImage"), QStringLiteral("Copia immagine"),
-         [this, plot] { copyImage(plot); }},
-        {QStringLiteral("SaveImage"), QStringLiteral("Salva immagine\u2026"),
-         [this, plot] { saveImage(plot); }},
-        {QStringLiteral("ExportData"), QStringLiteral("Esporta dati\u2026"),
-         [this, plot] { exportData(plot); }, hasCurve},
-    };
+    return kit::PlotEntries([this, plot] { copyImage(plot); }, [this, plot] { saveImage(plot); },
+                            [this, plot] { exportData(plot); }, true, hasCurve);
 }
 
 std::unique_ptr<QMenu> TimeWindow::makePlotMenu(TimePlotView* plot) {
@@ -350,8 +340,7 @@ std::unique_ptr<QMenu> TimeWindow::makePlotMenu(TimePlotView* plot) {
 }
 
 kit::PictureSource TimeWindow::pictureOf(TimePlotView* plot) {
-    return {this, m_saveDialog, m_show, [plot] { return plot->picture(); },
-            [plot] { return plot->svg(); }};
+    return plot->pictureSource(this, m_saveDialog, m_show);
 }
 
 void TimeWindow::copyImage(TimePlotView* plot) {
@@ -375,37 +364,23 @@ void TimeWindow::exportData(TimePlotView* plot) {
 }
 
 void TimeWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
+    if (!kit::EscapeCloses(this, event)) {
+        QWidget::keyPressEvent(event);
     }
-    QWidget::keyPressEvent(event);
 }
 
 TimeWindow* OpenTimeWindow(const Circuit& circuit, const DelayRange& range) {
     auto* window = new TimeWindow(circuit, range);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    forms::KeepOnScreen(window);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    kit::ShowNewWindowInFront(window);
     return window;
 }
 
-namespace {
-
-const PlotRecord& RecordOfMenu(const kit::AnalysisContext& context) {
-    return context.plot ? *context.plot : context.windowRange;
-}
-
-} // namespace
-
 bool PlotHasTimeResponse(const kit::AnalysisContext& context) {
-    return HasFigures(RecordOfMenu(context).circuit);
+    return HasFigures(kit::PlotOrWindowRange(context).circuit);
 }
 
 QWidget* OpenTimeResponseOfPlot(const kit::AnalysisContext& context) {
-    const PlotRecord& record = RecordOfMenu(context);
+    const PlotRecord& record = kit::PlotOrWindowRange(context);
     if (!HasFigures(record.circuit)) {
         return nullptr;
     }

@@ -18,7 +18,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -38,14 +37,13 @@
 #include "ui/forms/locale.h"
 #include "ui/forms/message_box.h"
 #include "ui/forms/schematic.h"
-#include "ui/forms/screen_place.h"
 #include "ui/kit/background_run.h"
 #include "ui/kit/picture_path.h"
 #include "ui/kit/plot_view.h"
+#include "ui/kit/window_frame.h"
+#include "ui/kit/window_keys.h"
 
 namespace {
-
-const QColor kWindowGrey(224, 224, 224);
 
 // How often the window looks whether the circuit its results came from changed, ms.
 constexpr int kSourceWatchMs = 300;
@@ -92,15 +90,6 @@ void SetCell(QTableWidget* table, int row, int column, const QString& text) {
     auto* item = new QTableWidgetItem(text);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     table->setItem(row, column, item);
-}
-
-// A caption in front of the field it names: the field's name with "Caption" before it, and
-// the field as its buddy, so that its mnemonic moves the focus there.
-QLabel* FieldCaption(QWidget* parent, const QString& text, QWidget* field) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("Caption") + field->objectName());
-    label->setBuddy(field);
-    return label;
 }
 
 // The figures' rows of the tables, each name with its unit: "f0 [Hz]", "ζ", ...
@@ -157,19 +146,14 @@ public:
         const bool shown = !m_histogram.counts.empty();
         return kit::MakeMenu(
             objectName() + QStringLiteral("Menu"),
-            {
-                {QStringLiteral("CopyImage"), QStringLiteral("Copia immagine"),
-                 [this] { kit::CopyImage(source()); }, shown},
-                {QStringLiteral("SaveImage"), QStringLiteral("Salva immagine\u2026"),
-                 [this] { kit::SaveImage(source(), m_fileName); }, shown},
-                {QStringLiteral("ExportData"), QStringLiteral("Esporta dati\u2026"),
-                 [this] {
-                     kit::ExportCsv(source(), QStringLiteral("Esporta dati"),
-                                    m_fileName + QStringLiteral(".csv"),
-                                    HistogramCsv(m_histogram, m_title.toStdString()));
-                 },
-                 shown},
-            });
+            kit::PlotEntries([this] { kit::CopyImage(source()); },
+                             [this] { kit::SaveImage(source(), m_fileName); },
+                             [this] {
+                                 kit::ExportCsv(source(), QStringLiteral("Esporta dati"),
+                                                m_fileName + QStringLiteral(".csv"),
+                                                HistogramCsv(m_histogram, m_title.toStdString()));
+                             },
+                             shown, shown));
     }
 
 protected:
@@ -261,11 +245,9 @@ ToleranceWindow::ToleranceWindow(const PlotRecord& record, QWidget* parent)
     , m_nominalFigures(FiguresOf(record.circuit, m_grid))
     , m_show(forms::MessageBoxFunction(this))
     , m_saveDialog(StandardSaveFileDialog()) {
-    setObjectName(QStringLiteral("ToleranceWindow"));
-    setWindowTitle(QStringLiteral("Analisi di tolleranza"));
+    kit::DressWindow(this, QStringLiteral("ToleranceWindow"),
+                     QStringLiteral("Analisi di tolleranza"));
     setWindowIcon(forms::ProgramIcon());
-    forms::PinPalette(this, kWindowGrey);
-    setAutoFillBackground(true);
     m_run = new kit::BackgroundRun(this);
     buildLayout();
     watchSettings();
@@ -275,8 +257,6 @@ ToleranceWindow::ToleranceWindow(const PlotRecord& record, QWidget* parent)
 ToleranceWindow::~ToleranceWindow() = default;
 
 void ToleranceWindow::buildLayout() {
-    const QFont font = forms::SansSerifFont(forms::kSmallPoints, forms::Weight::Bold);
-    setFont(font);
     auto* root = new QHBoxLayout(this);
 
     // Left: the circuit, the settings and the commands.
@@ -325,9 +305,9 @@ QGroupBox* ToleranceWindow::makeToleranceGroup() {
         m_tolerances[value]->setMinimumWidth(90);
         m_tolerances[value]->setAccessibleName(
             QStringLiteral("Tolleranza di %1 in per cento").arg(TolerancedValueName(value)));
-        toleranceForm->addRow(
-            FieldCaption(tolerances, QString::fromLatin1(captions[value]), m_tolerances[value]),
-            m_tolerances[value]);
+        toleranceForm->addRow(kit::FieldCaption(tolerances, QString::fromLatin1(captions[value]),
+                                                m_tolerances[value]),
+                              m_tolerances[value]);
     }
     return tolerances;
 }
@@ -345,10 +325,10 @@ QGroupBox* ToleranceWindow::makeMonteCarloGroup() {
                                 QString::fromStdString(defaults.runs));
     m_seed = forms::MakeTextBox(runsGroup, QStringLiteral("Seed"), {0, 0, 1200, 285},
                                 QString::fromStdString(defaults.seed));
-    runsForm->addRow(FieldCaption(runsGroup, QStringLiteral("&Distribuzione"), m_distribution),
+    runsForm->addRow(kit::FieldCaption(runsGroup, QStringLiteral("&Distribuzione"), m_distribution),
                      m_distribution);
-    runsForm->addRow(FieldCaption(runsGroup, QStringLiteral("&Prove"), m_runs), m_runs);
-    runsForm->addRow(FieldCaption(runsGroup, QStringLiteral("S&eme"), m_seed), m_seed);
+    runsForm->addRow(kit::FieldCaption(runsGroup, QStringLiteral("&Prove"), m_runs), m_runs);
+    runsForm->addRow(kit::FieldCaption(runsGroup, QStringLiteral("S&eme"), m_seed), m_seed);
     return runsGroup;
 }
 
@@ -371,14 +351,15 @@ QGroupBox* ToleranceWindow::makeYieldGroup() {
     m_dampingTolerance =
         forms::MakeTextBox(yieldGroup, QStringLiteral("ZetaTolerance"), {0, 0, 1200, 285},
                            QString::fromStdString(defaults.dampingTolerancePercent));
-    yieldForm->addRow(FieldCaption(yieldGroup, QStringLiteral("ft obiettivo [Hz]"), m_targetFt),
-                      m_targetFt);
-    yieldForm->addRow(FieldCaption(yieldGroup, QStringLiteral("ft \u00B1 [%]"), m_ftTolerance),
-                      m_ftTolerance);
-    yieldForm->addRow(FieldCaption(yieldGroup, QStringLiteral("\u03B6 obiettivo"), m_targetDamping),
-                      m_targetDamping);
     yieldForm->addRow(
-        FieldCaption(yieldGroup, QStringLiteral("\u03B6 \u00B1 [%]"), m_dampingTolerance),
+        kit::FieldCaption(yieldGroup, QStringLiteral("ft obiettivo [Hz]"), m_targetFt), m_targetFt);
+    yieldForm->addRow(kit::FieldCaption(yieldGroup, QStringLiteral("ft \u00B1 [%]"), m_ftTolerance),
+                      m_ftTolerance);
+    yieldForm->addRow(
+        kit::FieldCaption(yieldGroup, QStringLiteral("\u03B6 obiettivo"), m_targetDamping),
+        m_targetDamping);
+    yieldForm->addRow(
+        kit::FieldCaption(yieldGroup, QStringLiteral("\u03B6 \u00B1 [%]"), m_dampingTolerance),
         m_dampingTolerance);
     return yieldGroup;
 }
@@ -469,7 +450,7 @@ void ToleranceWindow::buildPlotArea(QVBoxLayout& right) {
     for (int k = 0; k < 6; ++k) {
         m_readout[k] = new QLabel(this);
         m_readout[k]->setObjectName(QString::fromLatin1(readoutNames[k]));
-        QLabel* caption = FieldCaption(this, readoutCaptions[k], m_readout[k]);
+        QLabel* caption = kit::FieldCaption(this, readoutCaptions[k], m_readout[k]);
         m_readout[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_readout[k]->setFrameShape(QFrame::Box);
         m_readout[k]->setMinimumWidth(72);
@@ -752,8 +733,7 @@ std::vector<kit::MenuEntry> ToleranceWindow::menuEntries() {
 
 // The plot as the box shows it (without the focus frame), for the kit's picture path.
 kit::PictureSource ToleranceWindow::pictureSource() {
-    return {this, m_saveDialog, m_show, [this] { return m_plotBox->picture(); },
-            [this] { return m_plotBox->svg(); }};
+    return m_plotBox->pictureSource(this, m_saveDialog, m_show);
 }
 
 void ToleranceWindow::copyImage() {
@@ -789,16 +769,9 @@ void ToleranceWindow::closeEvent(QCloseEvent* event) {
 
 // Return runs "Calcola" from any field; on a push button it presses that button.
 void ToleranceWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    if (!kit::ReturnRuns(this, event, [this] { calculate(); })) {
         QWidget::keyPressEvent(event);
-        return;
     }
-    event->accept();
-    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-        button->click();
-        return;
-    }
-    calculate();
 }
 
 QStringList ToleranceWindow::settingTexts() const {
@@ -883,16 +856,9 @@ ToleranceWindow* OpenToleranceWindow(const PlotRecord& record, const ShowMessage
         return nullptr;
     }
     auto* window = new ToleranceWindow(record);
-    window->setAttribute(Qt::WA_DeleteOnClose);
     // Room for the plot: 1200 x 800 where the screen has it.
-    QSize size = window->sizeHint().expandedTo(QSize(1200, 800));
-    if (const QScreen* screen = window->screen()) {
-        size = size.boundedTo(screen->availableSize()).expandedTo(window->minimumSizeHint());
-    }
-    window->resize(size);
-    // Where the system places it partly off the screen, it moves in, as the other windows do.
-    forms::KeepOnScreen(window);
-    window->show();
+    kit::ResizeWithinScreen(window, QSize(1200, 800));
+    kit::ShowNewWindow(window);
     window->calculate();
     return window;
 }

@@ -35,6 +35,10 @@ bool OpensFrom(WayIn rowWays, WayIn way) {
     return (static_cast<int>(rowWays) & static_cast<int>(way)) != 0;
 }
 
+const PlotRecord& PlotOrWindowRange(const AnalysisContext& context) {
+    return context.plot ? *context.plot : context.windowRange;
+}
+
 std::span<const AnalysisRow> Analyses() {
     return kAnalyses;
 }

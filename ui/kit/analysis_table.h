@@ -46,6 +46,10 @@ struct AnalysisContext {
     OpAmpModel amplifier;
 };
 
+// The record an analysis of context works on: the plot, or without one the window's range with
+// the circuit the program holds.
+const PlotRecord& PlotOrWindowRange(const AnalysisContext& context);
+
 struct AnalysisRow {
     const char* name = nullptr; // objectName of the menu entry
     const char* text = nullptr; // the menu text, UTF-8

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QSvgGenerator>
 
+#include <utility>
+
 #include "files/whole_file.h"
 #include "ui/exports/plot_export.h"
 
@@ -99,6 +101,18 @@ void AddEntries(QMenu& menu, const std::vector<MenuEntry>& entries) {
             }
         });
     }
+}
+
+std::vector<MenuEntry> PlotEntries(std::function<void()> copyImage, std::function<void()> saveImage,
+                                   std::function<void()> exportData, bool picture, bool data) {
+    return {
+        {QStringLiteral("CopyImage"), QStringLiteral("Copia immagine"), std::move(copyImage),
+         picture},
+        {QStringLiteral("SaveImage"), QStringLiteral("Salva immagine\u2026"), std::move(saveImage),
+         picture},
+        {QStringLiteral("ExportData"), QStringLiteral("Esporta dati\u2026"), std::move(exportData),
+         data},
+    };
 }
 
 std::unique_ptr<QMenu> MakeMenu(const QString& objectName, const std::vector<MenuEntry>& entries) {

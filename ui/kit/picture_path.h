@@ -68,5 +68,10 @@ struct MenuEntry {
 std::unique_ptr<QMenu> MakeMenu(const QString& objectName, const std::vector<MenuEntry>& entries);
 // Appends entries to menu.
 void AddEntries(QMenu& menu, const std::vector<MenuEntry>& entries);
+// A plot's three entries "Copia immagine", "Salva immagine…" and "Esporta dati…" (CopyImage,
+// SaveImage, ExportData): the two pictures enabled with picture, the data with data.
+std::vector<MenuEntry> PlotEntries(std::function<void()> copyImage, std::function<void()> saveImage,
+                                   std::function<void()> exportData, bool picture = true,
+                                   bool data = true);
 
 } // namespace kit

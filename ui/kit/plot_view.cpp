@@ -237,6 +237,12 @@ QByteArray PlotView::svg() const {
                       m_renderer ? m_renderer->title() : QString::fromStdString(m_model.title));
 }
 
+PictureSource PlotView::pictureSource(QWidget* parent, SaveFileDialog saveDialog,
+                                      ShowMessage show) const {
+    return {parent, std::move(saveDialog), std::move(show), [this] { return picture(); },
+            [this] { return svg(); }};
+}
+
 void PlotView::setMenuEntries(QString menuName, std::function<std::vector<MenuEntry>()> entries) {
     m_menuName = std::move(menuName);
     m_menuEntries = std::move(entries);

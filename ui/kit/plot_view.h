@@ -86,6 +86,9 @@ public:
     void paintPlot(QPainter& painter, QSize size) const;
     QImage picture() const; // at the screen's device pixel ratio
     QByteArray svg() const;
+    // The plot as picture and SVG for the picture path, with the dialogs' parent and the save
+    // dialog and message functions of the window that shows it.
+    PictureSource pictureSource(QWidget* parent, SaveFileDialog saveDialog, ShowMessage show) const;
 
     // The window's entries that come first in the context menu, built when it opens, and the
     // objectName of the menu. Without them the view emits menuRequested instead.

@@ -434,15 +434,17 @@ bool Form1::inDesignArea(QPoint pos) const {
 }
 
 void Form1::openHigherOrderDesign() {
-    const auto ft = CheckedFieldValue(m_text2->text(), messages::kFt, messages::kZeroFt, m_show);
-    const auto r = ft ? CheckedFieldValue(m_text4->text(), messages::kR, messages::kZeroR, m_show)
+    const auto ft =
+        CheckedFieldValue(m_text2->text().toStdString(), messages::kFt, messages::kZeroFt, m_show);
+    const auto r = ft ? CheckedFieldValue(m_text4->text().toStdString(), messages::kR,
+                                          messages::kZeroR, m_show)
                       : std::nullopt;
-    const auto avo =
-        r ? CheckedFieldValue(m_text11->text(), messages::kAvo, messages::kZeroAvo, m_show)
-          : std::nullopt;
-    const auto fc =
-        avo ? CheckedFieldValue(m_text12->text(), messages::kFc, messages::kZeroFc, m_show)
-            : std::nullopt;
+    const auto avo = r ? CheckedFieldValue(m_text11->text().toStdString(), messages::kAvo,
+                                           messages::kZeroAvo, m_show)
+                       : std::nullopt;
+    const auto fc = avo ? CheckedFieldValue(m_text12->text().toStdString(), messages::kFc,
+                                            messages::kZeroFc, m_show)
+                        : std::nullopt;
     if (!fc)
         return;
     CascadeSpec spec = m_cascadeWindow ? m_cascadeWindow->spec() : CascadeSpec();
