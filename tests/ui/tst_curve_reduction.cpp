@@ -2,8 +2,9 @@
 // A plot window draws a dense curve reduced per pixel column (the first, lowest, highest and
 // last point of each column), in parts prepared on several threads: the picture must be the
 // one the curve gives drawn through every point, piece after piece in order, pixel for pixel,
-// for sparse and dense grids, every window, custom ranges and a sharp resonance. Built twice, at the pixel ratios 1 and 2 (REDUCTION_TEST_SCALE); at 2 the curve
-// is drawn smooth from every point, and the pictures must agree there too.
+// for sparse and dense grids, every window, custom ranges and a sharp resonance. Built twice,
+// at the pixel ratios 1 and 2 (REDUCTION_TEST_SCALE); at 2 the curve is drawn smooth from every
+// point, and the pictures must agree there too.
 
 #include <QApplication>
 #include <QTest>
