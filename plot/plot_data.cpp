@@ -61,9 +61,13 @@ std::int32_t CoincidentSweepSample(const PlotRecord& record, std::int32_t sample
 
 void EvaluatePlotSamples(const PlotRecord& record, std::vector<double>& magnitudes,
                          std::vector<double>& phases, const SweepResult* sweep) {
+    // Samples 0 .. N + 1 are all written below; only the last element needs its 0, so that
+    // arrays of the same size are not cleared first.
     const auto size = static_cast<std::size_t>(record.SampleCount) + 3;
-    magnitudes.assign(size, 0.0);
-    phases.assign(size, 0.0);
+    magnitudes.resize(size);
+    phases.resize(size);
+    magnitudes[size - 1] = 0;
+    phases[size - 1] = 0;
     const bool copying = sweep != nullptr && sweep->SampleCount == record.SampleCount &&
                          sweep->MagnitudeSamples.size() == size &&
                          sweep->PhaseSamples.size() == size;
