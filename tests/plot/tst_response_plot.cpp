@@ -1,14 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "core/frequency_sweep.h"
 #include "core/transfer_function.h"
+#include "plot/plot_data.h"
 #include "plot/plot_geometry.h"
 #include "plot/response_plot.h"
 #include "tests/support/double_compare.h"
@@ -64,6 +72,8 @@ std::pair<double, double> ResponseAt(const Circuit& circuit, double frequency) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(Circuit)
+
 class TestResponsePlot : public QObject {
     Q_OBJECT
 
@@ -79,6 +89,8 @@ private slots:
     void customRangeFromOneHertzIsTheFixedPlot();
     void commandsInTurnAsFreshOnes();
     void defaultPolylineDrawsItsSegments();
+    void curvesInPartsAreTheSameSegments_data();
+    void curvesInPartsAreTheSameSegments();
     void samplesAreThoseEvaluated_data();
     void samplesAreThoseEvaluated();
     void openCases_data();
@@ -353,6 +365,120 @@ void TestResponsePlot::defaultPolylineDrawsItsSegments() {
     const PlotPoint points[] = {{0, 1}, {2, 3}, {4, 5}, {nan, nan}, {6, 7}, {8, 9}, {10, nan}};
     picture.DrawPolyline(points, LineColour::Red);
     QCOMPARE(picture.lines, (std::vector<PlotLine>{{0, 1, 2, 3}, {2, 3, 4, 5}, {6, 7, 8, 9}}));
+}
+
+// The segments of a picture's polylines, each colour apart, in a fixed order; a picture that
+// takes curves in parts records them from its parts, on whatever thread fills them.
+class SegmentPicture final : public PlotPicture {
+public:
+    explicit SegmentPicture(bool inParts)
+        : m_inParts(inParts) {}
+
+    void SetScale(double, double, double, double) override {}
+    void DrawLines(std::span<const PlotLine>, LineColour) override {}
+    void Clear() override {}
+    void DrawPolyline(std::span<const PlotPoint> points, LineColour colour) override {
+        AddSegments(points, m_segments[colour]);
+    }
+    std::vector<std::unique_ptr<PolylinePart>> CurveParts(std::size_t count) override {
+        std::vector<std::unique_ptr<PolylinePart>> parts;
+        for (std::size_t k = 0; m_inParts && k < count; ++k) {
+            parts.push_back(std::make_unique<Part>());
+        }
+        return parts;
+    }
+    void DrawParts(std::span<const std::unique_ptr<PolylinePart>> parts,
+                   LineColour colour) override {
+        ++m_partedCurves;
+        for (const std::unique_ptr<PolylinePart>& part : parts) {
+            const std::vector<PlotLine>& made = static_cast<const Part&>(*part).segments;
+            m_segments[colour].insert(m_segments[colour].end(), made.begin(), made.end());
+        }
+    }
+
+    int PartedCurves() const { return m_partedCurves; }
+    // The segments of colour, sorted by their bits.
+    std::vector<PlotLine> Sorted(LineColour colour) const {
+        std::vector<PlotLine> lines =
+            m_segments.count(colour) ? m_segments.at(colour) : std::vector<PlotLine>{};
+        const auto bits = [](const PlotLine& l) {
+            return std::array<std::uint64_t, 4>{
+                std::bit_cast<std::uint64_t>(l.x1), std::bit_cast<std::uint64_t>(l.y1),
+                std::bit_cast<std::uint64_t>(l.x2), std::bit_cast<std::uint64_t>(l.y2)};
+        };
+        std::sort(lines.begin(), lines.end(),
+                  [&](const PlotLine& a, const PlotLine& b) { return bits(a) < bits(b); });
+        return lines;
+    }
+
+private:
+    static void AddSegments(std::span<const PlotPoint> points, std::vector<PlotLine>& to) {
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const PlotPoint& a = points[i - 1];
+            const PlotPoint& b = points[i];
+            if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) &&
+                std::isfinite(b.y)) {
+                to.push_back({a.x, a.y, b.x, b.y});
+            }
+        }
+    }
+    struct Part final : PolylinePart {
+        std::vector<PlotLine> segments;
+        void AddPolyline(std::span<const PlotPoint> points) override {
+            AddSegments(points, segments);
+        }
+    };
+
+    bool m_inParts;
+    std::map<LineColour, std::vector<PlotLine>> m_segments;
+    int m_partedCurves = 0;
+};
+
+// A curve taken in parts (one for each block of the sweep's steps, walked on several threads)
+// has exactly the segments, bit for bit, of the curve walked whole in order: around the blocks
+// edges, over a sharp resonance and over custom ranges.
+void TestResponsePlot::curvesInPartsAreTheSameSegments_data() {
+    QTest::addColumn<Circuit>("circuit");
+    QTest::addColumn<int>("sampleCount");
+    QTest::addColumn<int>("lowDecade");
+    QTest::addColumn<int>("highDecade");
+    const Circuit sharp{
+        4700,   4700, 1 / (kTwoPi * 2000 * 4700) / 0.01, 1 / (kTwoPi * 2000 * 4700) * 0.01,
+        200000, 3e6};
+    QTest::newRow("N 1") << kExample << 1 << 0 << 3;
+    QTest::newRow("N 4095, the steps fill one block") << kExample << 4095 << 0 << 3;
+    QTest::newRow("N 4096, one step into a second block") << kExample << 4096 << 0 << 3;
+    QTest::newRow("N 8192") << kExample << 8192 << 0 << 6;
+    QTest::newRow("N 1e6, 1 Hz to 1 kHz") << kExample << 1000000 << 0 << 3;
+    QTest::newRow("sharp resonance, N 1e5") << sharp << 100000 << 0 << 6;
+    QTest::newRow("sharp resonance, 1 kHz to 10 kHz, N 30000") << sharp << 30000 << 3 << 4;
+    QTest::newRow("custom 10 Hz to 100 kHz, N 50001") << kExample << 50001 << 1 << 5;
+}
+
+void TestResponsePlot::curvesInPartsAreTheSameSegments() {
+    QFETCH(Circuit, circuit);
+    QFETCH(int, sampleCount);
+    QFETCH(int, lowDecade);
+    QFETCH(int, highDecade);
+    PlotRecord record;
+    record.circuit = circuit;
+    record.SampleCount = sampleCount;
+    record.DecadeCount = highDecade - lowDecade;
+    record.CustomRange = lowDecade != 0;
+    record.LowDecade = lowDecade;
+    record.HighDecade = highDecade;
+    SweepCache sweeps;
+    SegmentPicture whole(false);
+    SegmentPicture inParts(true);
+    DrawPlot(whole, record, sweeps);
+    DrawPlot(inParts, record, sweeps);
+    QCOMPARE(whole.PartedCurves(), 0);
+    QCOMPARE(inParts.PartedCurves(), 2);
+    for (const LineColour colour : {LineColour::Foreground, LineColour::Red}) {
+        const std::vector<PlotLine> expected = whole.Sorted(colour);
+        QVERIFY(!expected.empty());
+        QVERIFY(inParts.Sorted(colour) == expected);
+    }
 }
 
 void TestResponsePlot::samplesAreThoseEvaluated_data() {
