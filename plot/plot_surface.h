@@ -29,6 +29,19 @@ struct PlotPoint {
     double x, y;
 };
 
+// Appends the segments of the polyline through points to segments: one from each point to the
+// next, none to or from a point that is not finite (a break).
+inline void AddPolylineSegments(std::span<const PlotPoint> points,
+                                std::vector<PlotLine>& segments) {
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const PlotPoint& a = points[i - 1];
+        const PlotPoint& b = points[i];
+        if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)) {
+            segments.push_back({a.x, a.y, b.x, b.y});
+        }
+    }
+}
+
 // The polylines of one part of a curve, gathered on any thread for the picture to draw later.
 class PolylinePart {
 public:
@@ -58,14 +71,7 @@ public:
     virtual void DrawPolyline(std::span<const PlotPoint> points, LineColour colour) {
         std::vector<PlotLine> segments;
         segments.reserve(points.size());
-        for (std::size_t i = 1; i < points.size(); ++i) {
-            const PlotPoint& a = points[i - 1];
-            const PlotPoint& b = points[i];
-            if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) &&
-                std::isfinite(b.y)) {
-                segments.push_back({a.x, a.y, b.x, b.y});
-            }
-        }
+        AddPolylineSegments(points, segments);
         DrawLines(segments, colour);
     }
     // A picture of opaque lines one pixel wide on whole pixels shows a curve the same however

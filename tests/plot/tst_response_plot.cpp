@@ -378,7 +378,7 @@ public:
     void DrawLines(std::span<const PlotLine>, LineColour) override {}
     void Clear() override {}
     void DrawPolyline(std::span<const PlotPoint> points, LineColour colour) override {
-        AddSegments(points, m_segments[colour]);
+        AddPolylineSegments(points, m_segments[colour]);
     }
     std::vector<std::unique_ptr<PolylinePart>> CurveParts(std::size_t count) override {
         std::vector<std::unique_ptr<PolylinePart>> parts;
@@ -412,20 +412,10 @@ public:
     }
 
 private:
-    static void AddSegments(std::span<const PlotPoint> points, std::vector<PlotLine>& to) {
-        for (std::size_t i = 1; i < points.size(); ++i) {
-            const PlotPoint& a = points[i - 1];
-            const PlotPoint& b = points[i];
-            if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) &&
-                std::isfinite(b.y)) {
-                to.push_back({a.x, a.y, b.x, b.y});
-            }
-        }
-    }
     struct Part final : PolylinePart {
         std::vector<PlotLine> segments;
         void AddPolyline(std::span<const PlotPoint> points) override {
-            AddSegments(points, segments);
+            AddPolylineSegments(points, segments);
         }
     };
 
