@@ -426,7 +426,7 @@ private:
 
 // A curve taken in parts (one for each block of the sweep's steps, walked on several threads)
 // has exactly the segments, bit for bit, of the curve walked whole in order: around the blocks
-// edges, over a sharp resonance and over custom ranges.
+// edges, over a sharp resonance, over custom ranges and where the curve is cut at the box.
 void TestResponsePlot::curvesInPartsAreTheSameSegments_data() {
     QTest::addColumn<Circuit>("circuit");
     QTest::addColumn<int>("sampleCount");
@@ -443,6 +443,10 @@ void TestResponsePlot::curvesInPartsAreTheSameSegments_data() {
     QTest::newRow("sharp resonance, N 1e5") << sharp << 100000 << 0 << 6;
     QTest::newRow("sharp resonance, 1 kHz to 10 kHz, N 30000") << sharp << 30000 << 3 << 4;
     QTest::newRow("custom 10 Hz to 100 kHz, N 50001") << kExample << 50001 << 1 << 5;
+    // The largest phase a few millionths of a degree below 0: the phase runs far outside the
+    // box and is cut at its edges, segment by segment.
+    const Circuit negativeR1{-10000, 10000, 22.508e-9, 11.254e-9, 200000, 3e6};
+    QTest::newRow("negative R1, curves cut at the edges, N 1e5") << negativeR1 << 100000 << 0 << 6;
 }
 
 void TestResponsePlot::curvesInPartsAreTheSameSegments() {
