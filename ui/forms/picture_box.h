@@ -131,7 +131,7 @@ public:
     void drawKeptLines(std::span<const QLineF> pixelLines, const QColor& colour);
 
     // The lines of polylines worked out away from the box, on any thread, to be painted later
-    // by drawKeptLines: the pixels drawPolyline gives the same points. Made by
+    // by drawKeptLines: the pixels that drawPolyline gives for the same points. Made by
     // polylinePreparer on the box's thread while preparesPolylines holds, with the scale of
     // then; it reads nothing of the box afterwards.
     class PolylinePreparer;
