@@ -21,13 +21,13 @@ namespace {
 constexpr double kAvo = 200000;
 constexpr double kFc = 3e6;
 
-CascadeSpec TenthOrder() {
-    CascadeSpec spec;
-    spec.approximation = Approximation::Butterworth;
-    spec.order = 10;
-    spec.ftHz = 1000;
-    spec.rKohm = 10;
-    return spec;
+CascadeChoice TenthOrder() {
+    CascadeChoice choice;
+    choice.approximation = Approximation::Butterworth;
+    choice.order = 10;
+    choice.ftHz = 1000;
+    choice.rKohm = 10;
+    return choice;
 }
 
 std::vector<double> SixDecades(std::int64_t n) {

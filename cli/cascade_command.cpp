@@ -29,14 +29,14 @@ constexpr double kCapacitorTolerance = 5;
 
 // What the command was asked: the filter and the amplifier (Avo, fc in Hz).
 struct CascadeRequest {
-    CascadeSpec spec;
+    CascadeChoice choice;
     double avo = 0;
     double fcHz = 0;
 };
 
 // --tipo, --ordine, --ripple and --serie over the cascade of the design file (when it has
 // one, and then --tipo and --ordine may be left out); an exit status when they are wrong.
-std::optional<int> ReadShape(Invocation& invocation, CascadeSpec& spec, bool fromFile) {
+std::optional<int> ReadShape(Invocation& invocation, CascadeChoice& choice, bool fromFile) {
     if (!invocation.isSet("tipo") && !fromFile)
         return invocation.usageError(QStringLiteral("manca l'opzione --tipo"));
     if (invocation.isSet("tipo")) {
@@ -47,32 +47,33 @@ std::optional<int> ReadShape(Invocation& invocation, CascadeSpec& spec, bool fro
                 QStringLiteral(
                     "--tipo: butterworth, bessel, chebyshev o linkwitz-riley, non \"%1\"")
                     .arg(invocation.value("tipo")));
-        spec.approximation = *approximation;
+        choice.approximation = *approximation;
     }
     if (!invocation.isSet("ordine") && !fromFile)
         return invocation.usageError(QStringLiteral("manca l'opzione --ordine"));
     bool whole = true;
     if (invocation.isSet("ordine"))
-        spec.order = invocation.value("ordine").toInt(&whole);
+        choice.order = invocation.value("ordine").toInt(&whole);
     if (!whole)
         return invocation.usageError(QStringLiteral("--ordine vuole un numero intero"));
-    if (!spec.stageOrder.empty() && static_cast<int>(spec.stageOrder.size()) != spec.order / 2)
-        spec.stageOrder.clear(); // another order: the file's order of the stages is no longer one
-    if (spec.order < kMinCascadeOrder || spec.order > kMaxCascadeOrder) {
+    if (!choice.stageOrder.empty() &&
+        static_cast<int>(choice.stageOrder.size()) != choice.order / 2)
+        choice.stageOrder.clear(); // another order: the file's order of the stages is no longer one
+    if (choice.order < kMinCascadeOrder || choice.order > kMaxCascadeOrder) {
         invocation.message(QStringLiteral("l'ordine va da 2 a 10"));
         return kRefused;
     }
-    if (spec.approximation == Approximation::LinkwitzRiley && spec.order % 2 != 0) {
+    if (choice.approximation == Approximation::LinkwitzRiley && choice.order % 2 != 0) {
         invocation.message(QStringLiteral("un filtro di Linkwitz-Riley ha un ordine pari"));
         return kRefused;
     }
-    const bool chebyshev = spec.approximation == Approximation::Chebyshev;
+    const bool chebyshev = choice.approximation == Approximation::Chebyshev;
     if (invocation.isSet("ripple") && !chebyshev)
         return invocation.usageError(QStringLiteral("--ripple vale solo con --tipo chebyshev"));
     if (chebyshev && invocation.isSet("ripple")) {
         bool number = false;
-        spec.rippleDb = invocation.value("ripple").toDouble(&number);
-        if (!number || !(spec.rippleDb >= kMinRippleDb && spec.rippleDb <= kMaxRippleDb)) {
+        choice.rippleDb = invocation.value("ripple").toDouble(&number);
+        if (!number || !(choice.rippleDb >= kMinRippleDb && choice.rippleDb <= kMaxRippleDb)) {
             invocation.message(QStringLiteral("--ripple: scrivi un numero da 0.01 a 3 (dB)"));
             return kRefused;
         }
@@ -86,7 +87,7 @@ std::optional<int> ReadShape(Invocation& invocation, CascadeSpec& spec, bool fro
         if (!series)
             return invocation.usageError(
                 QStringLiteral("--serie: E12, E24 o E96, non \"%1\"").arg(name));
-        spec.series = *series;
+        choice.series = *series;
     }
     return std::nullopt;
 }
@@ -99,8 +100,8 @@ bool ReadValues(Invocation& invocation, const Project& fields, CascadeRequest& r
                           invocation.messageFunction());
     if (!values)
         return false;
-    request.spec.ftHz = values->ftHz;
-    request.spec.rKohm = values->rKohm;
+    request.choice.ftHz = values->ftHz;
+    request.choice.rKohm = values->rKohm;
     request.avo = values->avo;
     request.fcHz = values->fcHz;
     return true;
@@ -114,15 +115,15 @@ std::string Capacitor(const std::optional<StandardValue>& value) {
     return value ? FormatCapacitance(value->value * 1e9, 3, ".") : "n.d.";
 }
 
-std::string CutoffText(const CascadeSpec& spec) {
-    switch (spec.approximation) {
+std::string CutoffText(const CascadeChoice& choice) {
+    switch (choice.approximation) {
     case Approximation::Chebyshev:
-        return "ft = " + Figure(spec.ftHz) + " Hz (bordo della banda di ondulazione di " +
-               Figure(spec.rippleDb) + " dB)";
+        return "ft = " + Figure(choice.ftHz) + " Hz (bordo della banda di ondulazione di " +
+               Figure(choice.rippleDb) + " dB)";
     case Approximation::LinkwitzRiley:
-        return "ft = " + Figure(spec.ftHz) + " Hz (-6.02 dB)";
+        return "ft = " + Figure(choice.ftHz) + " Hz (-6.02 dB)";
     default:
-        return "ft = " + Figure(spec.ftHz) + " Hz (-3 dB)";
+        return "ft = " + Figure(choice.ftHz) + " Hz (-3 dB)";
     }
 }
 
@@ -142,11 +143,11 @@ std::string ApproximationTitle(Approximation approximation) {
 
 std::string CascadeText(const CascadeRequest& request, const CascadeDesign& design,
                         const CascadeFigures& figures) {
-    const CascadeSpec& spec = design.spec;
-    const std::string series(SeriesName(spec.series));
-    std::string out = "Filtro " + ApproximationTitle(spec.approximation) + " di ordine " +
-                      std::to_string(spec.order) + ", " + CutoffText(spec) + "\n";
-    out += "R = " + Figure(spec.rKohm) + " kohm; A.O.: Avo = " + Figure(request.avo) +
+    const CascadeChoice& choice = design.choice;
+    const std::string series(SeriesName(choice.series));
+    std::string out = "Filtro " + ApproximationTitle(choice.approximation) + " di ordine " +
+                      std::to_string(choice.order) + ", " + CutoffText(choice) + "\n";
+    out += "R = " + Figure(choice.rKohm) + " kohm; A.O.: Avo = " + Figure(request.avo) +
            ", fc = " + Figure(request.fcHz / 1e6) + " MHz; serie " + series + "\n";
     if (design.section) {
         const FirstOrderSection& s = *design.section;
@@ -175,12 +176,12 @@ std::string SeriesJson(const std::optional<StandardValue>& value) {
 }
 
 std::string CascadeJson(const CascadeDesign& design, const CascadeFigures& figures) {
-    const CascadeSpec& spec = design.spec;
+    const CascadeChoice& choice = design.choice;
     std::string out =
-        "{\"tipo\": " + JsonText(std::string(ApproximationKey(spec.approximation))) +
-        ", \"ordine\": " + std::to_string(spec.order) + ", \"ripple_db\": " +
-        (spec.approximation == Approximation::Chebyshev ? JsonNumber(spec.rippleDb) : "null") +
-        ", \"ft\": " + JsonNumber(spec.ftHz) + ", \"stadi\": [";
+        "{\"tipo\": " + JsonText(std::string(ApproximationKey(choice.approximation))) +
+        ", \"ordine\": " + std::to_string(choice.order) + ", \"ripple_db\": " +
+        (choice.approximation == Approximation::Chebyshev ? JsonNumber(choice.rippleDb) : "null") +
+        ", \"ft\": " + JsonNumber(choice.ftHz) + ", \"stadi\": [";
     for (std::size_t k = 0; k < design.stages.size(); ++k) {
         const CascadeStage& st = design.stages[k];
         out += std::string(k == 0 ? "" : ", ") + "{\"q\": " + JsonNumber(st.quality) +
@@ -291,22 +292,22 @@ int RunCascade(int argc, char* argv[], WindowsLoader) {
     CascadeRequest request;
     if (fields->cascade) {
         // The file's cascade, with its own ft and R where the options give none.
-        request.spec = *fields->cascade;
+        request.choice = *fields->cascade;
         if (!invocation.isSet("ft"))
-            fields->field("ft") = QString::fromStdString(ShortestNumber(request.spec.ftHz));
+            fields->field("ft") = QString::fromStdString(ShortestNumber(request.choice.ftHz));
         if (!invocation.isSet("r"))
-            fields->field("R") = QString::fromStdString(ShortestNumber(request.spec.rKohm));
+            fields->field("R") = QString::fromStdString(ShortestNumber(request.choice.rKohm));
     }
     if (const std::optional<int> status =
-            ReadShape(invocation, request.spec, fields->cascade.has_value()))
+            ReadShape(invocation, request.choice, fields->cascade.has_value()))
         return *status;
     if (!ReadValues(invocation, *fields, request))
         return kRefused;
-    const std::optional<CascadeDesign> design = DesignCascade(request.spec, request.avo);
+    const std::optional<CascadeDesign> design = DesignCascade(request.choice, request.avo);
     if (!design)
         return kRefused;
     const CascadeCircuit circuit = CircuitOfCascade(*design, request.avo, request.fcHz, false);
-    const CascadeFigures figures = CascadeFiguresOf(circuit, request.spec.ftHz);
+    const CascadeFigures figures = CascadeFiguresOf(circuit, request.choice.ftHz);
     if (!WriteFiles(invocation, *design, circuit))
         return kRefused;
     PrintOut(QByteArray::fromStdString(invocation.isSet("json")

@@ -200,27 +200,27 @@ std::vector<PolePair> ByAscendingQ(std::vector<PolePair> pairs) {
     return pairs;
 }
 
-CascadeStage DesignStage(const PolePair& pair, const CascadeSpec& spec, bool loneStage,
+CascadeStage DesignStage(const PolePair& pair, const CascadeChoice& choice, bool loneStage,
                          double avo) {
     CascadeStage stage;
     stage.damping = pair.damping;
     stage.quality = 1 / (2 * pair.damping);
-    stage.naturalHz = spec.ftHz * pair.naturalRad;
+    stage.naturalHz = choice.ftHz * pair.naturalRad;
     // A lone stage of a -3 dB approximation has its cut-off at ft itself: "Calcola" for ft.
-    const bool atCutoff = loneStage && (spec.approximation == Approximation::Butterworth ||
-                                        spec.approximation == Approximation::Bessel);
-    stage.cutoffHz = atCutoff ? spec.ftHz : stage.naturalHz * CutoffRatio(pair.damping);
+    const bool atCutoff = loneStage && (choice.approximation == Approximation::Butterworth ||
+                                        choice.approximation == Approximation::Bessel);
+    stage.cutoffHz = atCutoff ? choice.ftHz : stage.naturalHz * CutoffRatio(pair.damping);
     const double z = pair.damping;
     if (2 * z * z < 1) {
         stage.peakHz = stage.naturalHz * std::sqrt(1 - 2 * z * z);
         stage.peakDb = -20 * std::log10(2 * z * std::sqrt(1 - z * z));
     }
-    const CapacitorDesign capacitors = DesignCapacitors(z, stage.cutoffHz, spec.rKohm); // nF
+    const CapacitorDesign capacitors = DesignCapacitors(z, stage.cutoffHz, choice.rKohm); // nF
     stage.C1 = capacitors.C1 * 1e-9;
     stage.C2 = capacitors.C2 * 1e-9;
-    stage.C1Series = NearestStandardValue(stage.C1, spec.series);
-    stage.C2Series = NearestStandardValue(stage.C2, spec.series);
-    const double r = spec.rKohm * 1000;
+    stage.C1Series = NearestStandardValue(stage.C1, choice.series);
+    stage.C2Series = NearestStandardValue(stage.C2, choice.series);
+    const double r = choice.rKohm * 1000;
     stage.neededFcHz = NeededCrossoverHz({r, r, stage.C1, stage.C2, avo, 1});
     stage.ratioWarning = stage.C1 / stage.C2 > kMaxCapacitorRatio;
     return stage;
@@ -257,21 +257,21 @@ int StageCountOf(int order) {
     return order / 2;
 }
 
-bool ValidCascadeSpec(const CascadeSpec& spec) {
-    if (!ValidOrder(spec.approximation, spec.order) ||
-        (spec.approximation == Approximation::Chebyshev && !ValidRipple(spec.rippleDb))) {
+bool ValidCascadeChoice(const CascadeChoice& choice) {
+    if (!ValidOrder(choice.approximation, choice.order) ||
+        (choice.approximation == Approximation::Chebyshev && !ValidRipple(choice.rippleDb))) {
         return false;
     }
     const auto positive = [](double value) { return std::isfinite(value) && value > 0; };
-    if (!positive(spec.ftHz) || !positive(spec.rKohm)) {
+    if (!positive(choice.ftHz) || !positive(choice.rKohm)) {
         return false;
     }
-    if (spec.stageOrder.empty()) {
+    if (choice.stageOrder.empty()) {
         return true;
     }
-    std::vector<int> sorted = spec.stageOrder;
+    std::vector<int> sorted = choice.stageOrder;
     std::sort(sorted.begin(), sorted.end());
-    std::vector<int> identity(static_cast<std::size_t>(StageCountOf(spec.order)));
+    std::vector<int> identity(static_cast<std::size_t>(StageCountOf(choice.order)));
     std::iota(identity.begin(), identity.end(), 0);
     return sorted == identity;
 }
@@ -333,28 +333,29 @@ long double BesselCutoffRad(int order) {
     return (low + high) / 2;
 }
 
-std::optional<CascadeDesign> DesignCascade(const CascadeSpec& spec, double avo) {
-    if (!ValidCascadeSpec(spec)) {
+std::optional<CascadeDesign> DesignCascade(const CascadeChoice& choice, double avo) {
+    if (!ValidCascadeChoice(choice)) {
         return std::nullopt;
     }
-    const Poles poles = PolesOf(spec.approximation, spec.order, spec.rippleDb);
+    const Poles poles = PolesOf(choice.approximation, choice.order, choice.rippleDb);
     const std::vector<PolePair> sorted = ByAscendingQ(poles.pairs);
     CascadeDesign design;
-    design.spec = spec;
-    design.R = spec.rKohm * 1000;
+    design.choice = choice;
+    design.R = choice.rKohm * 1000;
     const bool loneStage = sorted.size() == 1 && poles.realPoles.empty();
     for (std::size_t place = 0; place < sorted.size(); ++place) {
-        const int rank = spec.stageOrder.empty() ? static_cast<int>(place) : spec.stageOrder[place];
+        const int rank =
+            choice.stageOrder.empty() ? static_cast<int>(place) : choice.stageOrder[place];
         CascadeStage stage =
-            DesignStage(sorted[static_cast<std::size_t>(rank)], spec, loneStage, avo);
+            DesignStage(sorted[static_cast<std::size_t>(rank)], choice, loneStage, avo);
         stage.rank = rank;
         design.stages.push_back(stage);
     }
     if (!poles.realPoles.empty()) {
         FirstOrderSection section;
-        section.poleHz = spec.ftHz * poles.realPoles.front();
+        section.poleHz = choice.ftHz * poles.realPoles.front();
         section.C = 1 / (kTwoPi * section.poleHz * design.R);
-        section.CSeries = NearestStandardValue(section.C, spec.series);
+        section.CSeries = NearestStandardValue(section.C, choice.series);
         design.section = section;
     }
     return design;

@@ -28,8 +28,8 @@ inline constexpr double kMaxRippleDb = 3;
 std::string_view ApproximationKey(Approximation approximation);
 std::optional<Approximation> ApproximationOfKey(std::string_view key);
 
-// What the user asks for.
-struct CascadeSpec {
+// The cascade the user asks for.
+struct CascadeChoice {
     Approximation approximation = Approximation::Butterworth;
     int order = 4;
     double rippleDb = 1; // Chebyshev only: the passband ripple
@@ -41,13 +41,13 @@ struct CascadeSpec {
     // section, whose Q is 1/2, always comes first.
     std::vector<int> stageOrder;
     ESeries series = ESeries::E24;
-    friend bool operator==(const CascadeSpec&, const CascadeSpec&) = default;
+    friend bool operator==(const CascadeChoice&, const CascadeChoice&) = default;
 };
 
-// Whether spec describes a filter: an order from 2 to 10 (even for Linkwitz-Riley), a ripple
+// Whether choice describes a filter: an order from 2 to 10 (even for Linkwitz-Riley), a ripple
 // from 0.01 to 3 dB for Chebyshev, ft and R finite and above 0, stageOrder empty or a
 // permutation of the stages.
-bool ValidCascadeSpec(const CascadeSpec& spec);
+bool ValidCascadeChoice(const CascadeChoice& choice);
 
 // The number of second-order stages of an order: n / 2, rounded down.
 int StageCountOf(int order);
@@ -82,7 +82,7 @@ struct CascadeStage {
     double peakDb = 0;    // its height, dB; 0 for a stage without a peak
     double C1 = 0;        // farad, from "Calcola" with damping, cutoffHz and R
     double C2 = 0;        // farad
-    std::optional<StandardValue> C1Series; // the nearest value of spec.series, farad
+    std::optional<StandardValue> C1Series; // the nearest value of choice.series, farad
     std::optional<StandardValue> C2Series;
     double neededFcHz = 0;     // the amplifier crossover the stage needs (NeededCrossoverHz)
     bool ratioWarning = false; // C1 / C2 above kMaxCapacitorRatio
@@ -99,15 +99,15 @@ struct FirstOrderSection {
 };
 
 struct CascadeDesign {
-    CascadeSpec spec;
+    CascadeChoice choice;
     double R = 0;                     // ohm
     std::vector<CascadeStage> stages; // in the order of the chain
     std::optional<FirstOrderSection> section;
 };
 
-// The design of spec for an amplifier of open-loop gain avo (used for the crossover each stage
-// needs). Nothing for a spec that is not valid.
-std::optional<CascadeDesign> DesignCascade(const CascadeSpec& spec, double avo);
+// The design the user chose (choice) for an amplifier of open-loop gain avo (used for the crossover
+// each stage needs). Nothing for a choice that is not valid.
+std::optional<CascadeDesign> DesignCascade(const CascadeChoice& choice, double avo);
 
 // The circuits the cascade is built of: each stage with its two R, C1, C2 and the amplifier,
 // and the section. With an amplifier of infinite Avo and Fc every stage is ideal.

@@ -104,7 +104,7 @@ std::string CascadeStepNetlistWritingData(const CascadeCircuit& circuit, double 
 }
 
 std::string CascadeStagesCsv(const CascadeDesign& design) {
-    const std::string series(SeriesName(design.spec.series));
+    const std::string series(SeriesName(design.choice.series));
     std::string text = "elemento,Q,zeta,f0 [Hz],picco [dB],C1 [F],C2 [F],C1 " + series +
                        " [F],C2 " + series + " [F],fc minima [Hz],avviso\n";
     if (design.section) {
@@ -125,7 +125,7 @@ std::string CascadeStagesCsv(const CascadeDesign& design) {
 
 std::string CascadeBomCsv(const CascadeDesign& design, double resistorPercent,
                           double capacitorPercent) {
-    const std::string series(SeriesName(design.spec.series));
+    const std::string series(SeriesName(design.choice.series));
     std::string text = "riferimento,valore,valore " + series + ",unita,tolleranza [%]\n";
     int resistors = 0;
     int capacitors = 0;
@@ -133,7 +133,7 @@ std::string CascadeBomCsv(const CascadeDesign& design, double resistorPercent,
         const std::string reference =
             resistor ? "R" + std::to_string(++resistors) : "C" + std::to_string(++capacitors);
         text += reference + "," + Number(value) + "," +
-                OptionalNumber(NearestStandardValue(value, design.spec.series)) + "," +
+                OptionalNumber(NearestStandardValue(value, design.choice.series)) + "," +
                 (resistor ? "ohm," : "F,") + Number(resistor ? resistorPercent : capacitorPercent) +
                 "\n";
     };

@@ -84,34 +84,34 @@ bool ReadStageOrder(const QJsonObject& object, std::vector<int>& target, QString
 
 } // namespace
 
-QByteArray CascadeSectionJson(const CascadeSpec& spec) {
-    std::string json = "{\"tipo\": \"" + std::string(ApproximationKey(spec.approximation)) +
-                       "\", \"ordine\": " + std::to_string(spec.order) +
-                       ", \"ripple_db\": " + JsonNumber(spec.rippleDb) +
-                       ", \"ft\": " + JsonNumber(spec.ftHz) + ", \"R\": " + JsonNumber(spec.rKohm) +
-                       ", \"ordine_stadi\": [";
-    for (std::size_t k = 0; k < spec.stageOrder.size(); ++k) {
-        json += (k == 0 ? "" : ", ") + std::to_string(spec.stageOrder[k]);
+QByteArray CascadeSectionJson(const CascadeChoice& choice) {
+    std::string json = "{\"tipo\": \"" + std::string(ApproximationKey(choice.approximation)) +
+                       "\", \"ordine\": " + std::to_string(choice.order) +
+                       ", \"ripple_db\": " + JsonNumber(choice.rippleDb) +
+                       ", \"ft\": " + JsonNumber(choice.ftHz) +
+                       ", \"R\": " + JsonNumber(choice.rKohm) + ", \"ordine_stadi\": [";
+    for (std::size_t k = 0; k < choice.stageOrder.size(); ++k) {
+        json += (k == 0 ? "" : ", ") + std::to_string(choice.stageOrder[k]);
     }
-    json += "], \"serie\": \"" + std::string(SeriesName(spec.series)) + "\"}";
+    json += "], \"serie\": \"" + std::string(SeriesName(choice.series)) + "\"}";
     return QByteArray::fromStdString(json);
 }
 
-std::optional<CascadeSpec> ParseCascadeSection(const QJsonValue& value, QString* reason) {
+std::optional<CascadeChoice> ParseCascadeSection(const QJsonValue& value, QString* reason) {
     if (!value.isObject()) {
         *reason = QStringLiteral("la chiave \u00ABordine_superiore\u00BB deve essere un oggetto");
         return std::nullopt;
     }
     const QJsonObject object = value.toObject();
-    CascadeSpec spec;
-    QString type = QString::fromLatin1(ApproximationKey(spec.approximation).data());
-    QString series = QString::fromLatin1(SeriesName(spec.series).data());
+    CascadeChoice choice;
+    QString type = QString::fromLatin1(ApproximationKey(choice.approximation).data());
+    QString series = QString::fromLatin1(SeriesName(choice.series).data());
     if (!ReadText(object, "tipo", type, reason) ||
-        !ReadWhole(object, "ordine", spec.order, reason) ||
-        !ReadNumber(object, "ripple_db", spec.rippleDb, reason) ||
-        !ReadNumber(object, "ft", spec.ftHz, reason) ||
-        !ReadNumber(object, "R", spec.rKohm, reason) ||
-        !ReadStageOrder(object, spec.stageOrder, reason) ||
+        !ReadWhole(object, "ordine", choice.order, reason) ||
+        !ReadNumber(object, "ripple_db", choice.rippleDb, reason) ||
+        !ReadNumber(object, "ft", choice.ftHz, reason) ||
+        !ReadNumber(object, "R", choice.rKohm, reason) ||
+        !ReadStageOrder(object, choice.stageOrder, reason) ||
         !ReadText(object, "serie", series, reason))
         return std::nullopt;
     const std::optional<Approximation> approximation = ApproximationOfKey(type.toStdString());
@@ -120,19 +120,19 @@ std::optional<CascadeSpec> ParseCascadeSection(const QJsonValue& value, QString*
                       .arg(Key("tipo"));
         return std::nullopt;
     }
-    spec.approximation = *approximation;
+    choice.approximation = *approximation;
     const std::optional<ESeries> chosen = SeriesOfName(series);
     if (!chosen) {
         *reason = QStringLiteral("%1 deve essere E12, E24 o E96").arg(Key("serie"));
         return std::nullopt;
     }
-    spec.series = *chosen;
-    if (!ValidCascadeSpec(spec)) {
+    choice.series = *chosen;
+    if (!ValidCascadeChoice(choice)) {
         *reason = QStringLiteral(
             "la sezione \u00ABordine_superiore\u00BB non descrive un filtro (ordine da 2 a 10, "
             "pari per Linkwitz-Riley, ondulazione da 0.01 a 3 dB, ft e R maggiori di 0, un ordine "
             "degli stadi che li nomini tutti una volta)");
         return std::nullopt;
     }
-    return spec;
+    return choice;
 }

@@ -14,9 +14,9 @@
 // The section's value on one line: {"tipo": ..., "ordine": ..., "ripple_db": ..., "ft": ...,
 // "R": ..., "ordine_stadi": [...], "serie": ...}, numbers as the shortest text that reads back
 // as the same double.
-QByteArray CascadeSectionJson(const CascadeSpec& spec);
+QByteArray CascadeSectionJson(const CascadeChoice& choice);
 
-// The cascade of the section's value: missing keys take CascadeSpec's defaults, unknown ones are
-// ignored; a value of the wrong type, or a cascade that is not a filter (ValidCascadeSpec), is
+// The cascade of the section's value: missing keys take CascadeChoice's defaults, unknown ones are
+// ignored; a value of the wrong type, or a cascade that is not a filter (ValidCascadeChoice), is
 // refused with reason set, in Italian.
-std::optional<CascadeSpec> ParseCascadeSection(const QJsonValue& value, QString* reason);
+std::optional<CascadeChoice> ParseCascadeSection(const QJsonValue& value, QString* reason);

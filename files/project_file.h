@@ -92,7 +92,7 @@ struct PlotChoice {
 struct Project {
     std::array<QString, kProjectFields.size()> fields; // in the order of kProjectFields
     PlotChoice plot;
-    std::optional<CascadeSpec> cascade;       // "ordine_superiore", only in a file of versione 2
+    std::optional<CascadeChoice> cascade;     // "ordine_superiore", only in a file of versione 2
     std::optional<OpAmpParameters> amplifier; // the section "amplificatore", where there is one
     friend bool operator==(const Project&, const Project&) = default;
 

@@ -18,19 +18,19 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-CascadeSpec SpecOf(Approximation approximation, int order, double rippleDb = 1, double ftHz = 1000,
-                   double rKohm = 10) {
-    CascadeSpec spec;
-    spec.approximation = approximation;
-    spec.order = order;
-    spec.rippleDb = rippleDb;
-    spec.ftHz = ftHz;
-    spec.rKohm = rKohm;
-    return spec;
+CascadeChoice ChoiceOf(Approximation approximation, int order, double rippleDb = 1,
+                       double ftHz = 1000, double rKohm = 10) {
+    CascadeChoice choice;
+    choice.approximation = approximation;
+    choice.order = order;
+    choice.rippleDb = rippleDb;
+    choice.ftHz = ftHz;
+    choice.rKohm = rKohm;
+    return choice;
 }
 
-CascadeCircuit IdealCascade(const CascadeSpec& spec) {
-    const std::optional<CascadeDesign> design = DesignCascade(spec, 200000);
+CascadeCircuit IdealCascade(const CascadeChoice& choice) {
+    const std::optional<CascadeDesign> design = DesignCascade(choice, 200000);
     return design ? CircuitOfCascade(*design, kInfinity, kInfinity, false) : CascadeCircuit{};
 }
 
@@ -50,15 +50,15 @@ double Chebyshev(int n, double x) {
 }
 
 // The prototype's |H| at x = f / ft, with unity gain at 0 Hz as the cascade has it.
-double PrototypeMagnitude(const CascadeSpec& spec, double x) {
-    const int n = spec.order;
-    switch (spec.approximation) {
+double PrototypeMagnitude(const CascadeChoice& choice, double x) {
+    const int n = choice.order;
+    switch (choice.approximation) {
     case Approximation::Butterworth:
         return 1 / std::sqrt(1 + std::pow(x, 2 * n));
     case Approximation::LinkwitzRiley:
         return 1 / (1 + std::pow(x, n));
     case Approximation::Chebyshev: {
-        const double e2 = std::pow(10, spec.rippleDb / 10) - 1;
+        const double e2 = std::pow(10, choice.rippleDb / 10) - 1;
         const double t = Chebyshev(n, x);
         return std::sqrt((n % 2 == 0 ? 1 + e2 : 1) / (1 + e2 * t * t));
     }
@@ -108,15 +108,15 @@ private slots:
         QFETCH(Approximation, approximation);
         QFETCH(int, order);
         QFETCH(double, ripple);
-        const CascadeSpec spec = SpecOf(approximation, order, ripple, 2500, 4.7);
-        const CascadeCircuit circuit = IdealCascade(spec);
+        const CascadeChoice choice = ChoiceOf(approximation, order, ripple, 2500, 4.7);
+        const CascadeCircuit circuit = IdealCascade(choice);
         QCOMPARE(circuit.stages.size(), std::size_t(order / 2));
         QCOMPARE(circuit.section.has_value(), order % 2 == 1);
         for (int i = 0; i < 200; ++i) {
             const double x = std::pow(10.0, -2 + 4.0 * i / 199);
-            const Complex gain = CascadeGain(circuit, x * spec.ftHz);
+            const Complex gain = CascadeGain(circuit, x * choice.ftHz);
             const double magnitude = std::hypot(gain.Re, gain.Im);
-            const double expected = PrototypeMagnitude(spec, x);
+            const double expected = PrototypeMagnitude(choice, x);
             QVERIFY2(CloseEnough(magnitude, expected, 1e-9), DescribeMismatch(magnitude, expected));
         }
         if (approximation == Approximation::Bessel) {
@@ -126,7 +126,7 @@ private slots:
                 const double x = std::pow(10.0, -2 + 4.0 * i / 199);
                 const std::complex<double> h =
                     BesselPolynomial(order, 0) / BesselPolynomial(order, {0, x * w});
-                const Complex gain = CascadeGain(circuit, x * spec.ftHz);
+                const Complex gain = CascadeGain(circuit, x * choice.ftHz);
                 const double error = std::abs(std::complex<double>(gain.Re, gain.Im) - h);
                 QVERIFY2(error <= 1e-9 * std::abs(h), DescribeMismatch(gain.Re, h.real()));
             }
@@ -144,7 +144,7 @@ private slots:
     void butterworthQuality() {
         QFETCH(int, order);
         const std::optional<CascadeDesign> design =
-            DesignCascade(SpecOf(Approximation::Butterworth, order), 200000);
+            DesignCascade(ChoiceOf(Approximation::Butterworth, order), 200000);
         QVERIFY(design);
         QCOMPARE(design->stages.size(), std::size_t(order / 2));
         for (std::size_t place = 0; place < design->stages.size(); ++place) {
@@ -186,7 +186,7 @@ private slots:
         QFETCH(Approximation, approximation);
         QFETCH(int, order);
         QFETCH(double, ft);
-        const double cutoff = CascadeCutoffHz(IdealCascade(SpecOf(approximation, order, 1, ft)));
+        const double cutoff = CascadeCutoffHz(IdealCascade(ChoiceOf(approximation, order, 1, ft)));
         QVERIFY2(CloseEnough(cutoff, ft, 1e-9), DescribeMismatch(cutoff, ft));
     }
 
@@ -200,7 +200,7 @@ private slots:
     // The square of Butterworth n/2: half the amplitude at ft, and -90 degrees per two orders.
     void linkwitzRiley() {
         QFETCH(int, order);
-        const CascadeCircuit circuit = IdealCascade(SpecOf(Approximation::LinkwitzRiley, order));
+        const CascadeCircuit circuit = IdealCascade(ChoiceOf(Approximation::LinkwitzRiley, order));
         const Complex gain = CascadeGain(circuit, 1000);
         const double db = 20 * std::log10(std::hypot(gain.Re, gain.Im));
         QVERIFY2(CloseEnough(db, 20 * std::log10(0.5), 1e-9), DescribeMismatch(db, -6.0206));
@@ -226,7 +226,7 @@ private slots:
         QFETCH(double, ft);
         QFETCH(double, r);
         const std::optional<CascadeDesign> design =
-            DesignCascade(SpecOf(approximation, 2, 1, ft, r), 200000);
+            DesignCascade(ChoiceOf(approximation, 2, 1, ft, r), 200000);
         QVERIFY(design);
         QCOMPARE(design->stages.size(), std::size_t(1));
         const CascadeStage& stage = design->stages.front();
@@ -238,50 +238,50 @@ private slots:
         }
     }
 
-    void refusedSpecs_data() {
-        QTest::addColumn<CascadeSpec>("spec");
+    void refusedChoices_data() {
+        QTest::addColumn<CascadeChoice>("choice");
         const auto with = [](auto change) {
-            CascadeSpec spec = SpecOf(Approximation::Chebyshev, 6, 0.5);
-            change(spec);
-            return spec;
+            CascadeChoice choice = ChoiceOf(Approximation::Chebyshev, 6, 0.5);
+            change(choice);
+            return choice;
         };
-        QTest::newRow("order 1") << with([](CascadeSpec& s) { s.order = 1; });
-        QTest::newRow("order 11") << with([](CascadeSpec& s) { s.order = 11; });
-        QTest::newRow("linkwitz-riley odd") << with([](CascadeSpec& s) {
+        QTest::newRow("order 1") << with([](CascadeChoice& s) { s.order = 1; });
+        QTest::newRow("order 11") << with([](CascadeChoice& s) { s.order = 11; });
+        QTest::newRow("linkwitz-riley odd") << with([](CascadeChoice& s) {
             s.approximation = Approximation::LinkwitzRiley;
             s.order = 5;
         });
-        QTest::newRow("ripple below") << with([](CascadeSpec& s) { s.rippleDb = 0.009; });
-        QTest::newRow("ripple above") << with([](CascadeSpec& s) { s.rippleDb = 3.01; });
-        QTest::newRow("ripple nan") << with([](CascadeSpec& s) { s.rippleDb = std::nan(""); });
-        QTest::newRow("ft 0") << with([](CascadeSpec& s) { s.ftHz = 0; });
-        QTest::newRow("ft infinite") << with([](CascadeSpec& s) { s.ftHz = kInfinity; });
-        QTest::newRow("r negative") << with([](CascadeSpec& s) { s.rKohm = -1; });
-        QTest::newRow("order repeated") << with([](CascadeSpec& s) { s.stageOrder = {0, 0, 1}; });
-        QTest::newRow("order short") << with([](CascadeSpec& s) { s.stageOrder = {1, 0}; });
-        QTest::newRow("order out of range") << with([](CascadeSpec& s) {
+        QTest::newRow("ripple below") << with([](CascadeChoice& s) { s.rippleDb = 0.009; });
+        QTest::newRow("ripple above") << with([](CascadeChoice& s) { s.rippleDb = 3.01; });
+        QTest::newRow("ripple nan") << with([](CascadeChoice& s) { s.rippleDb = std::nan(""); });
+        QTest::newRow("ft 0") << with([](CascadeChoice& s) { s.ftHz = 0; });
+        QTest::newRow("ft infinite") << with([](CascadeChoice& s) { s.ftHz = kInfinity; });
+        QTest::newRow("r negative") << with([](CascadeChoice& s) { s.rKohm = -1; });
+        QTest::newRow("order repeated") << with([](CascadeChoice& s) { s.stageOrder = {0, 0, 1}; });
+        QTest::newRow("order short") << with([](CascadeChoice& s) { s.stageOrder = {1, 0}; });
+        QTest::newRow("order out of range") << with([](CascadeChoice& s) {
             s.stageOrder = {0, 1, 3};
         });
     }
 
-    void refusedSpecs() {
-        QFETCH(CascadeSpec, spec);
-        QVERIFY(!ValidCascadeSpec(spec));
-        QVERIFY(!DesignCascade(spec, 200000));
+    void refusedChoices() {
+        QFETCH(CascadeChoice, choice);
+        QVERIFY(!ValidCascadeChoice(choice));
+        QVERIFY(!DesignCascade(choice, 200000));
     }
 
     // The ripple does not matter without Chebyshev, and a reordered chain has the same stages.
     void reorderedStages() {
-        CascadeSpec spec = SpecOf(Approximation::Chebyshev, 7, 3);
-        const std::optional<CascadeDesign> ascending = DesignCascade(spec, 200000);
-        spec.stageOrder = {2, 0, 1};
-        const std::optional<CascadeDesign> reordered = DesignCascade(spec, 200000);
+        CascadeChoice choice = ChoiceOf(Approximation::Chebyshev, 7, 3);
+        const std::optional<CascadeDesign> ascending = DesignCascade(choice, 200000);
+        choice.stageOrder = {2, 0, 1};
+        const std::optional<CascadeDesign> reordered = DesignCascade(choice, 200000);
         QVERIFY(ascending && reordered);
         QVERIFY(ascending->stages[0].quality < ascending->stages[1].quality);
         QVERIFY(ascending->stages[1].quality < ascending->stages[2].quality);
         for (std::size_t place = 0; place < 3; ++place) {
             const CascadeStage& moved = reordered->stages[place];
-            QCOMPARE(moved.rank, spec.stageOrder[place]);
+            QCOMPARE(moved.rank, choice.stageOrder[place]);
             QCOMPARE(moved.C1, ascending->stages[static_cast<std::size_t>(moved.rank)].C1);
         }
         // The highest-Q stage of a 3 dB Chebyshev needs C1 / C2 far above 100.
@@ -296,9 +296,9 @@ private slots:
             QVERIFY(CloseEnough(ga.Re, gb.Re, 1e-12, 1e-15));
             QVERIFY(CloseEnough(ga.Im, gb.Im, 1e-12, 1e-15));
         }
-        spec.rippleDb = 0;
-        spec.approximation = Approximation::Butterworth;
-        QVERIFY(DesignCascade(spec, 200000));
+        choice.rippleDb = 0;
+        choice.approximation = Approximation::Butterworth;
+        QVERIFY(DesignCascade(choice, 200000));
     }
 
     void besselRoots_data() {
@@ -373,7 +373,7 @@ private slots:
         QFETCH(Approximation, approximation);
         QFETCH(int, order);
         const std::optional<CascadeDesign> design =
-            DesignCascade(SpecOf(approximation, order, 1), 200000);
+            DesignCascade(ChoiceOf(approximation, order, 1), 200000);
         QVERIFY(design);
         const CascadeCircuit circuit = CircuitOfCascade(*design, 200000, 3e6, false);
         const double span = CascadeStepSpanSeconds(circuit);
@@ -408,7 +408,7 @@ private slots:
         QFETCH(bool, ideal);
         QFETCH(double, f);
         const std::optional<CascadeDesign> design =
-            DesignCascade(SpecOf(Approximation::Chebyshev, 5, 0.5), 200000);
+            DesignCascade(ChoiceOf(Approximation::Chebyshev, 5, 0.5), 200000);
         const CascadeCircuit circuit = ideal
                                            ? CircuitOfCascade(*design, kInfinity, kInfinity, false)
                                            : CircuitOfCascade(*design, 200000, 3e6, false);
@@ -425,9 +425,9 @@ private slots:
 
     // E-series values replace the exact ones where asked, and the series is the cascade's.
     void seriesValues() {
-        CascadeSpec spec = SpecOf(Approximation::Butterworth, 5);
-        spec.series = ESeries::E12;
-        const std::optional<CascadeDesign> design = DesignCascade(spec, 200000);
+        CascadeChoice choice = ChoiceOf(Approximation::Butterworth, 5);
+        choice.series = ESeries::E12;
+        const std::optional<CascadeDesign> design = DesignCascade(choice, 200000);
         QVERIFY(design && design->section && design->section->CSeries);
         const CascadeCircuit built = CircuitOfCascade(*design, 200000, 3e6, true);
         QCOMPARE(built.section->C, design->section->CSeries->value);

@@ -15,12 +15,12 @@
 namespace {
 
 CascadeDesign DesignOf(Approximation approximation, int order, double ripple, ESeries series) {
-    CascadeSpec spec;
-    spec.approximation = approximation;
-    spec.order = order;
-    spec.rippleDb = ripple;
-    spec.series = series;
-    return *DesignCascade(spec, 200000);
+    CascadeChoice choice;
+    choice.approximation = approximation;
+    choice.order = order;
+    choice.rippleDb = ripple;
+    choice.series = series;
+    return *DesignCascade(choice, 200000);
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {

@@ -16,12 +16,12 @@
 namespace {
 
 CascadeCircuit Nominal(Approximation approximation, int order) {
-    CascadeSpec spec;
-    spec.approximation = approximation;
-    spec.order = order;
-    spec.ftHz = 1000;
-    spec.rKohm = 10;
-    return CircuitOfCascade(*DesignCascade(spec, 200000), 200000, 3e6, false);
+    CascadeChoice choice;
+    choice.approximation = approximation;
+    choice.order = order;
+    choice.ftHz = 1000;
+    choice.rKohm = 10;
+    return CircuitOfCascade(*DesignCascade(choice, 200000), 200000, 3e6, false);
 }
 
 std::vector<double> Grid() {

@@ -46,13 +46,13 @@ std::vector<std::vector<double>> ReadColumns(const QByteArray& text, int columns
 
 CascadeCircuit Built(Approximation approximation, int order, double ripple, double ft, double r,
                      double avo, double fc) {
-    CascadeSpec spec;
-    spec.approximation = approximation;
-    spec.order = order;
-    spec.rippleDb = ripple;
-    spec.ftHz = ft;
-    spec.rKohm = r;
-    return CircuitOfCascade(*DesignCascade(spec, avo), avo, fc, false);
+    CascadeChoice choice;
+    choice.approximation = approximation;
+    choice.order = order;
+    choice.rippleDb = ripple;
+    choice.ftHz = ft;
+    choice.rKohm = r;
+    return CircuitOfCascade(*DesignCascade(choice, avo), avo, fc, false);
 }
 
 } // namespace

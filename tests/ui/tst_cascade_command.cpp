@@ -27,14 +27,14 @@ QByteArray Contents(const QString& path) {
 }
 
 CascadeDesign DesignOf(Approximation approximation, int order, double ripple, ESeries series) {
-    CascadeSpec spec;
-    spec.approximation = approximation;
-    spec.order = order;
-    spec.rippleDb = ripple;
-    spec.ftHz = 2000;
-    spec.rKohm = 4.7;
-    spec.series = series;
-    return *DesignCascade(spec, 1e5);
+    CascadeChoice choice;
+    choice.approximation = approximation;
+    choice.order = order;
+    choice.rippleDb = ripple;
+    choice.ftHz = 2000;
+    choice.rKohm = 4.7;
+    choice.series = series;
+    return *DesignCascade(choice, 1e5);
 }
 
 } // namespace
@@ -186,15 +186,15 @@ private slots:
     void fromDesignFile() {
         QTemporaryDir folder;
         Project project;
-        CascadeSpec spec;
-        spec.approximation = Approximation::Chebyshev;
-        spec.order = 6;
-        spec.rippleDb = 0.25;
-        spec.ftHz = 2000;
-        spec.rKohm = 4.7;
-        spec.stageOrder = {2, 1, 0};
-        spec.series = ESeries::E12;
-        project.cascade = spec;
+        CascadeChoice choice;
+        choice.approximation = Approximation::Chebyshev;
+        choice.order = 6;
+        choice.rippleDb = 0.25;
+        choice.ftHz = 2000;
+        choice.rKohm = 4.7;
+        choice.stageOrder = {2, 1, 0};
+        choice.series = ESeries::E12;
+        project.cascade = choice;
         project.field("Avo") = QStringLiteral("1e5");
         project.field("fc") = QStringLiteral("10");
         const QString path = folder.filePath(QStringLiteral("filtro.skf"));
@@ -202,7 +202,7 @@ private slots:
         const ProgramRun run = RunCascade({"--progetto", path, "--json"});
         QCOMPARE(run.exitCode, 0);
         const QJsonObject json = QJsonDocument::fromJson(run.out).object();
-        const CascadeDesign design = *DesignCascade(spec, 1e5);
+        const CascadeDesign design = *DesignCascade(choice, 1e5);
         const QJsonArray stages = json["stadi"].toArray();
         QCOMPARE(json["tipo"].toString(), QStringLiteral("chebyshev"));
         QCOMPARE(json["ripple_db"].toDouble(), 0.25);

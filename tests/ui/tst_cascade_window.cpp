@@ -51,8 +51,8 @@ struct WindowFixture {
     QString answer;
     QTemporaryDir folder;
 
-    explicit WindowFixture(const CascadeSpec& spec = {})
-        : window(OpenCascadeWindow(spec, {})) {
+    explicit WindowFixture(const CascadeChoice& choice = {})
+        : window(OpenCascadeWindow(choice, {})) {
         wire(window);
     }
     void wire(CascadeWindow* opened) {
@@ -80,11 +80,11 @@ struct WindowFixture {
     }
 };
 
-CascadeSpec SpecOf(Approximation approximation, int order) {
-    CascadeSpec spec;
-    spec.approximation = approximation;
-    spec.order = order;
-    return spec;
+CascadeChoice ChoiceOf(Approximation approximation, int order) {
+    CascadeChoice choice;
+    choice.approximation = approximation;
+    choice.order = order;
+    return choice;
 }
 
 // The curve of the response plot named name, or null.
@@ -145,8 +145,8 @@ private slots:
         QTRY_VERIFY(f.form->cascadeWindow() != nullptr);
         QCOMPARE(menuName, QStringLiteral("DesignMenu"));
         const CascadeWindow* window = f.form->cascadeWindow();
-        QCOMPARE(window->spec().ftHz, 2500.0);
-        QCOMPARE(window->spec().rKohm, 4.7);
+        QCOMPARE(window->choice().ftHz, 2500.0);
+        QCOMPARE(window->choice().rKohm, 4.7);
         QCOMPARE(window->amplifier(), (CascadeAmplifier{100000, 10e6}));
         QCOMPARE(window->windowTitle(), QStringLiteral("Filtro di ordine superiore"));
         QVERIFY(f.messages.empty());
@@ -230,13 +230,13 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, text);
         QFETCH(QString, message);
-        WindowFixture w(SpecOf(Approximation::Chebyshev, 5));
-        const CascadeSpec before = w.window->spec();
+        WindowFixture w(ChoiceOf(Approximation::Chebyshev, 5));
+        const CascadeChoice before = w.window->choice();
         QLineEdit* box = w.control<QLineEdit>(field.toLatin1().constData());
         box->setText(text);
         QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(w.messages, QStringList{message});
-        QCOMPARE(w.window->spec(), before);
+        QCOMPARE(w.window->choice(), before);
     }
 
     // One row for each element of the chain: the first-order section first for an odd
@@ -263,8 +263,8 @@ private slots:
         QFETCH(int, rows);
         QFETCH(QString, firstRow);
         QFETCH(QString, cutoffNote);
-        WindowFixture w(SpecOf(Approximation::Bessel, 3));
-        QSignalSpy changed(w.window.data(), &CascadeWindow::specChanged);
+        WindowFixture w(ChoiceOf(Approximation::Bessel, 3));
+        QSignalSpy changed(w.window.data(), &CascadeWindow::choiceChanged);
         w.control<QSpinBox>("Order")->setValue(order);
         w.control<QComboBox>("Approximation")->setCurrentIndex(static_cast<int>(approximation));
         QVERIFY(w.messages.isEmpty());
@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(w.control<QLineEdit>("Ripple")->isEnabled(),
                  approximation == Approximation::Chebyshev);
         const CascadeDesign& design = w.window->design();
-        QCOMPARE(design.spec.approximation, approximation);
+        QCOMPARE(design.choice.approximation, approximation);
         for (std::size_t k = 1; k < design.stages.size(); ++k)
             QVERIFY(design.stages[k - 1].quality <= design.stages[k].quality);
         // The whole's curve is the core's response of the design.
@@ -294,7 +294,7 @@ private slots:
     }
     void reordersStages() {
         QFETCH(bool, byKeyboard);
-        WindowFixture w(SpecOf(Approximation::Butterworth, 7));
+        WindowFixture w(ChoiceOf(Approximation::Butterworth, 7));
         w.window->show();
         QVERIFY(QTest::qWaitForWindowActive(w.window));
         w.control<QCheckBox>("ShowOutputs")->setChecked(true);
@@ -306,7 +306,7 @@ private slots:
         else
             QTest::mouseClick(w.control<QPushButton>("StageDown"), Qt::LeftButton);
         // A mnemonic clicks its button a moment later.
-        QTRY_COMPARE(w.window->spec().stageOrder, (std::vector<int>{1, 0, 2}));
+        QTRY_COMPARE(w.window->choice().stageOrder, (std::vector<int>{1, 0, 2}));
         QCOMPARE(w.cell(2, 1), lowest);
         QCOMPARE(w.stages()->currentRow(), 2);
         QVERIFY(CurveNamed(w.window->responsePlot(), "Stadio 1")->y != firstOutput);
@@ -315,14 +315,14 @@ private slots:
         QVERIFY(!w.window->moveStage(3, 1));
         // Back up: the ascending order again, kept as no order at all.
         QTest::mouseClick(w.control<QPushButton>("StageUp"), Qt::LeftButton);
-        QCOMPARE(w.window->spec().stageOrder, std::vector<int>());
+        QCOMPARE(w.window->choice().stageOrder, std::vector<int>());
         QCOMPARE(w.cell(1, 1), lowest);
         // A change of the order resets the stage order; one of the series keeps it.
         w.window->moveStage(1, 1);
         w.control<QComboBox>("Series")->setCurrentIndex(2);
-        QCOMPARE(w.window->spec().stageOrder, (std::vector<int>{1, 0, 2}));
+        QCOMPARE(w.window->choice().stageOrder, (std::vector<int>{1, 0, 2}));
         w.control<QSpinBox>("Order")->setValue(8);
-        QCOMPARE(w.window->spec().stageOrder, std::vector<int>());
+        QCOMPARE(w.window->choice().stageOrder, std::vector<int>());
     }
 
     // The series gives the nearest values of the table and the dashed curve beside the exact one.
@@ -337,9 +337,9 @@ private slots:
         QFETCH(int, index);
         QFETCH(ESeries, series);
         QFETCH(QString, curve);
-        WindowFixture w(SpecOf(Approximation::Bessel, 6));
+        WindowFixture w(ChoiceOf(Approximation::Bessel, 6));
         w.control<QComboBox>("Series")->setCurrentIndex(index);
-        QCOMPARE(w.window->spec().series, series);
+        QCOMPARE(w.window->choice().series, series);
         const CascadeStage& stage = w.window->design().stages.front();
         QCOMPARE(NearestStandardValue(stage.C1, series)->value, stage.C1Series->value);
         QVERIFY(!w.cell(0, 5).isEmpty() && w.cell(0, 5) != QStringLiteral("n.d."));
@@ -365,7 +365,7 @@ private slots:
     void exports() {
         QFETCH(QString, button);
         QFETCH(QString, dialog);
-        WindowFixture w(SpecOf(Approximation::Chebyshev, 5));
+        WindowFixture w(ChoiceOf(Approximation::Chebyshev, 5));
         w.answer = w.folder.filePath(QStringLiteral("out"));
         QTest::mouseClick(w.control<QPushButton>(button.toLatin1().constData()), Qt::LeftButton);
         QCOMPARE(w.dialogs, QStringList{dialog});
@@ -394,7 +394,7 @@ private slots:
     }
     void toleranceAnalysis() {
         QFETCH(bool, cancel);
-        WindowFixture w(SpecOf(Approximation::Butterworth, 10));
+        WindowFixture w(ChoiceOf(Approximation::Butterworth, 10));
         QSignalSpy finished(w.window.data(), &CascadeWindow::toleranceFinished);
         QTest::mouseClick(w.control<QPushButton>("ToleranceAnalysis"), Qt::LeftButton);
         QVERIFY(w.window->toleranceRunning());
@@ -414,7 +414,7 @@ private slots:
     void designFileKeepsTheCascade() {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("filtro.skf"));
-        CascadeSpec saved;
+        CascadeChoice saved;
         {
             Form1Fixture f;
             f.form->openHigherOrderDesign();
@@ -424,7 +424,7 @@ private slots:
             window->findChild<QSpinBox*>("Order")->setValue(7);
             window->findChild<QComboBox*>("Series")->setCurrentIndex(0);
             QVERIFY(window->moveStage(2, 1));
-            saved = window->spec();
+            saved = window->choice();
             f.form->setSaveFileDialog([&path](QWidget*, const SaveDialogRequest&) { return path; });
             f.form->saveProjectAs();
             QVERIFY(!f.form->isDesignModified());
@@ -438,7 +438,7 @@ private slots:
         QVERIFY(reopened.messages.empty());
         const CascadeWindow* window = reopened.form->cascadeWindow();
         QVERIFY(window);
-        QCOMPARE(window->spec(), saved);
+        QCOMPARE(window->choice(), saved);
         QCOMPARE(window->findChild<QSpinBox*>("Order")->value(), 7);
         QCOMPARE(window->findChild<QComboBox*>("Series")->currentText(), QStringLiteral("E12"));
         QVERIFY(!reopened.form->isDesignModified());

@@ -16,25 +16,25 @@ QByteArray VersionTwoFile(const QByteArray& section) {
            section + "}";
 }
 
-Project WithCascade(CascadeSpec spec) {
+Project WithCascade(CascadeChoice choice) {
     Project project;
     project.field("ft") = QStringLiteral("2500");
     project.plot = {PlotChoice::Kind::Fixed, 4, 0, 0};
-    project.cascade = std::move(spec);
+    project.cascade = std::move(choice);
     return project;
 }
 
 } // namespace
 
-Q_DECLARE_METATYPE(CascadeSpec)
+Q_DECLARE_METATYPE(CascadeChoice)
 
 class TestProjectCascade : public QObject {
     Q_OBJECT
 
 private slots:
     void roundTrip_data() {
-        QTest::addColumn<CascadeSpec>("spec");
-        CascadeSpec bessel;
+        QTest::addColumn<CascadeChoice>("choice");
+        CascadeChoice bessel;
         bessel.approximation = Approximation::Bessel;
         bessel.order = 7;
         bessel.ftHz = 2500.1234567890123;
@@ -42,14 +42,14 @@ private slots:
         bessel.stageOrder = {2, 0, 1};
         bessel.series = ESeries::E96;
         QTest::newRow("bessel 7, reordered, E96") << bessel;
-        CascadeSpec chebyshev;
+        CascadeChoice chebyshev;
         chebyshev.approximation = Approximation::Chebyshev;
         chebyshev.order = 10;
         chebyshev.rippleDb = 0.1 + 0.2;
         chebyshev.ftHz = 1e-3;
         chebyshev.series = ESeries::E12;
         QTest::newRow("chebyshev 10, ripple of 17 digits") << chebyshev;
-        CascadeSpec riley;
+        CascadeChoice riley;
         riley.approximation = Approximation::LinkwitzRiley;
         riley.order = 2;
         QTest::newRow("linkwitz-riley 2") << riley;
@@ -57,8 +57,8 @@ private slots:
 
     // Every value comes back bit for bit, in a file of versione 2.
     void roundTrip() {
-        QFETCH(CascadeSpec, spec);
-        const Project project = WithCascade(spec);
+        QFETCH(CascadeChoice, choice);
+        const Project project = WithCascade(choice);
         const QByteArray json = ProjectJson(project);
         const QJsonObject root = QJsonDocument::fromJson(json).object();
         QCOMPARE(root.value(QLatin1String("versione")).toInt(), 2);
@@ -67,7 +67,7 @@ private slots:
         const std::optional<Project> read = ParseProject(json, &reason);
         QVERIFY2(read, qPrintable(reason));
         QVERIFY(read->cascade);
-        QVERIFY(*read->cascade == spec);
+        QVERIFY(*read->cascade == choice);
         QVERIFY(*read == project);
     }
 
@@ -99,7 +99,7 @@ private slots:
         const std::optional<Project> read =
             ParseProject(VersionTwoFile("{\"ordine\": 3, \"colore\": [1]}"), nullptr);
         QVERIFY(read && read->cascade);
-        CascadeSpec expected;
+        CascadeChoice expected;
         expected.order = 3;
         QVERIFY(*read->cascade == expected);
     }

@@ -208,7 +208,7 @@ QString CutoffMeaning(Approximation approximation, const std::string& decimalSep
     }
 }
 
-CascadeWindow::CascadeWindow(const CascadeSpec& spec, const CascadeAmplifier& amplifier,
+CascadeWindow::CascadeWindow(const CascadeChoice& choice, const CascadeAmplifier& amplifier,
                              QWidget* parent)
     : QWidget(parent)
     , m_show(forms::MessageBoxFunction(this))
@@ -233,7 +233,7 @@ CascadeWindow::CascadeWindow(const CascadeSpec& spec, const CascadeAmplifier& am
     connectInputs();
     buildTabOrder();
     resize(1240, 860);
-    applySpec(spec, amplifier);
+    applyChoice(choice, amplifier);
     m_approximation->setFocus(Qt::OtherFocusReason);
 }
 
@@ -479,39 +479,39 @@ void CascadeWindow::updateApproximation() {
     m_cutoffNote->setText(CutoffMeaning(approximation, forms::DecimalSeparator()));
 }
 
-void CascadeWindow::applySpec(const CascadeSpec& spec, const CascadeAmplifier& amplifier) {
+void CascadeWindow::applyChoice(const CascadeChoice& choice, const CascadeAmplifier& amplifier) {
     const auto index = [](const auto& list, auto value) {
         return static_cast<int>(std::find(std::begin(list), std::end(list), value) -
                                 std::begin(list));
     };
     {
         const QSignalBlocker a(m_approximation), o(m_order), s(m_series);
-        m_approximation->setCurrentIndex(index(kApproximations, spec.approximation));
-        m_order->setValue(spec.order);
-        m_series->setCurrentIndex(index(kSeries, spec.series));
+        m_approximation->setCurrentIndex(index(kApproximations, choice.approximation));
+        m_order->setValue(choice.order);
+        m_series->setCurrentIndex(index(kSeries, choice.series));
     }
-    m_ripple->setText(FieldText(spec.rippleDb));
-    m_ft->setText(FieldText(spec.ftHz));
-    m_r->setText(FieldText(spec.rKohm));
+    m_ripple->setText(FieldText(choice.rippleDb));
+    m_ft->setText(FieldText(choice.ftHz));
+    m_r->setText(FieldText(choice.rKohm));
     m_avo->setText(FieldText(amplifier.avo));
     m_fc->setText(FieldText(amplifier.fcHz / 1e6));
     updateApproximation();
-    m_spec.stageOrder = spec.stageOrder;
-    m_spec.order = spec.order;
+    m_choice.stageOrder = choice.stageOrder;
+    m_choice.order = choice.order;
     recompute();
 }
 
 // The fields in the order of the window; one message for the first that is refused.
-std::optional<CascadeSpec> CascadeWindow::readSpec(CascadeAmplifier& amplifier) {
-    CascadeSpec spec;
-    spec.approximation = kApproximations[std::max(0, m_approximation->currentIndex())];
-    spec.order = m_order->value();
-    spec.series = kSeries[std::max(0, m_series->currentIndex())];
-    if (spec.approximation == Approximation::LinkwitzRiley && spec.order % 2 != 0) {
+std::optional<CascadeChoice> CascadeWindow::readChoice(CascadeAmplifier& amplifier) {
+    CascadeChoice choice;
+    choice.approximation = kApproximations[std::max(0, m_approximation->currentIndex())];
+    choice.order = m_order->value();
+    choice.series = kSeries[std::max(0, m_series->currentIndex())];
+    if (choice.approximation == Approximation::LinkwitzRiley && choice.order % 2 != 0) {
         m_show(kEvenOrderMessage.toStdString());
         return std::nullopt;
     }
-    if (spec.approximation == Approximation::Chebyshev) {
+    if (choice.approximation == Approximation::Chebyshev) {
         const double ripple = ReadNumber(m_ripple->text().toStdString());
         AnalysisState state;
         state.FieldText = m_ripple->text().toStdString();
@@ -523,9 +523,9 @@ std::optional<CascadeSpec> CascadeWindow::readSpec(CascadeAmplifier& amplifier) 
             m_show(kRippleMessage.toStdString());
             return std::nullopt;
         }
-        spec.rippleDb = ripple;
+        choice.rippleDb = ripple;
     } else {
-        spec.rippleDb = m_spec.rippleDb;
+        choice.rippleDb = m_choice.rippleDb;
     }
     const std::optional<CascadeValues> values =
         ReadCascadeFields({m_ft->text().toStdString(), m_r->text().toStdString(),
@@ -533,27 +533,27 @@ std::optional<CascadeSpec> CascadeWindow::readSpec(CascadeAmplifier& amplifier) 
                           m_show);
     if (!values)
         return std::nullopt;
-    spec.ftHz = values->ftHz;
-    spec.rKohm = values->rKohm;
+    choice.ftHz = values->ftHz;
+    choice.rKohm = values->rKohm;
     amplifier = {values->avo, values->fcHz};
-    return spec;
+    return choice;
 }
 
 bool CascadeWindow::recompute() {
     CascadeAmplifier amplifier;
-    std::optional<CascadeSpec> spec = readSpec(amplifier);
-    if (!spec)
+    std::optional<CascadeChoice> choice = readChoice(amplifier);
+    if (!choice)
         return false;
     // The order of the stages holds while their number does.
-    if (static_cast<int>(m_spec.stageOrder.size()) == StageCountOf(spec->order))
-        spec->stageOrder = m_spec.stageOrder;
-    std::optional<CascadeDesign> design = DesignCascade(*spec, amplifier.avo);
+    if (static_cast<int>(m_choice.stageOrder.size()) == StageCountOf(choice->order))
+        choice->stageOrder = m_choice.stageOrder;
+    std::optional<CascadeDesign> design = DesignCascade(*choice, amplifier.avo);
     if (!design) {
         m_show("Il filtro chiesto non si pu\u00F2 costruire");
         return false;
     }
-    const bool changed = !(*spec == m_spec) || !(amplifier == m_amplifier);
-    m_spec = std::move(*spec);
+    const bool changed = !(*choice == m_choice) || !(amplifier == m_amplifier);
+    m_choice = std::move(*choice);
     m_amplifier = amplifier;
     m_design = std::move(*design);
     if (m_run->running())
@@ -561,12 +561,12 @@ bool CascadeWindow::recompute() {
     m_tolerance.reset();
     showDesign();
     if (changed)
-        emit specChanged();
+        emit choiceChanged();
     return true;
 }
 
 void CascadeWindow::showDesign() {
-    m_frequencies = ResponseFrequencies(m_spec.ftHz);
+    m_frequencies = ResponseFrequencies(m_choice.ftHz);
     fillTable();
     fillFigures();
     setResponseCurves();
@@ -616,14 +616,14 @@ void CascadeWindow::fillTable() {
 void CascadeWindow::fillFigures() {
     const CascadeCircuit circuit =
         CircuitOfCascade(m_design, m_amplifier.avo, m_amplifier.fcHz, false);
-    const CascadeFigures figures = CascadeFiguresOf(circuit, m_spec.ftHz);
+    const CascadeFigures figures = CascadeFiguresOf(circuit, m_choice.ftHz);
     const std::string separator = forms::DecimalSeparator();
     m_figures->setText(
         QStringLiteral("%1 di ordine %2, %3.   f a \u22123 dB: %4;   attenuazione a 2 ft: %5 dB, "
                        "a 10 ft: %6 dB")
-            .arg(ApproximationName(m_spec.approximation))
-            .arg(m_spec.order)
-            .arg(CutoffMeaning(m_spec.approximation, separator))
+            .arg(ApproximationName(m_choice.approximation))
+            .arg(m_choice.order)
+            .arg(CutoffMeaning(m_choice.approximation, separator))
             .arg(Quantity(figures.cutoffHz, "Hz"))
             .arg(Text(FormatSignificant(figures.attenuation2FtDb, 4, separator, true)))
             .arg(Text(FormatSignificant(figures.attenuation10FtDb, 4, separator, true))));
@@ -650,7 +650,7 @@ void CascadeWindow::setResponseCurves() {
     }
     model.curves.push_back(CurveOf(exact, m_frequencies, kind, "Esatto", kExactColour));
     XyCurve series = CurveOf(rounded, m_frequencies, kind,
-                             "Serie " + SeriesText(m_spec.series).toStdString(), kSeriesColour);
+                             "Serie " + SeriesText(m_choice.series).toStdString(), kSeriesColour);
     series.dashed = true;
     model.curves.push_back(std::move(series));
     if (kind == ResponseKind::Magnitude && m_tolerance)
@@ -671,7 +671,7 @@ void CascadeWindow::setStepCurves() {
         const double span = CascadeStepSpanSeconds(circuit);
         XyCurve curve;
         curve.name =
-            rounded ? "Serie " + SeriesText(m_spec.series).toStdString() : std::string("Esatto");
+            rounded ? "Serie " + SeriesText(m_choice.series).toStdString() : std::string("Esatto");
         for (const StepSample& sample :
              CascadeStepSamples(circuit, span, CascadeStepSampleCount(circuit, span))) {
             curve.x.push_back(sample.seconds);
@@ -700,15 +700,15 @@ bool CascadeWindow::moveStage(int row, int step) {
     std::vector<int> ascending(order.size());
     std::iota(ascending.begin(), ascending.end(), 0);
     // The ascending order itself is kept as no order at all, as a file without one holds it.
-    m_spec.stageOrder = order == ascending ? std::vector<int>() : order;
-    std::optional<CascadeDesign> design = DesignCascade(m_spec, m_amplifier.avo);
+    m_choice.stageOrder = order == ascending ? std::vector<int>() : order;
+    std::optional<CascadeDesign> design = DesignCascade(m_choice, m_amplifier.avo);
     if (!design)
         return false;
     m_design = std::move(*design);
     m_tolerance.reset();
     showDesign();
     m_stages->selectRow(target + sectionRows);
-    emit specChanged();
+    emit choiceChanged();
     return true;
 }
 
@@ -827,8 +827,8 @@ void CascadeWindow::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-CascadeWindow* OpenCascadeWindow(const CascadeSpec& spec, const CascadeAmplifier& amplifier) {
-    auto* window = new CascadeWindow(spec, amplifier);
+CascadeWindow* OpenCascadeWindow(const CascadeChoice& choice, const CascadeAmplifier& amplifier) {
+    auto* window = new CascadeWindow(choice, amplifier);
     kit::ShowNewWindowInFront(window);
     return window;
 }

@@ -50,16 +50,16 @@ struct CascadeAmplifier {
 class CascadeWindow : public QWidget {
     Q_OBJECT
 public:
-    CascadeWindow(const CascadeSpec& spec, const CascadeAmplifier& amplifier,
+    CascadeWindow(const CascadeChoice& choice, const CascadeAmplifier& amplifier,
                   QWidget* parent = nullptr);
     ~CascadeWindow() override;
 
     // The filter as last computed, with its stage order; what a design file keeps of it.
-    const CascadeSpec& spec() const { return m_spec; }
+    const CascadeChoice& choice() const { return m_choice; }
     const CascadeAmplifier& amplifier() const { return m_amplifier; }
     const CascadeDesign& design() const { return m_design; }
-    // Fills the fields with spec and amplifier and recomputes.
-    void applySpec(const CascadeSpec& spec, const CascadeAmplifier& amplifier);
+    // Fills the fields with the cascade the user chose and the amplifier, and recomputes.
+    void applyChoice(const CascadeChoice& choice, const CascadeAmplifier& amplifier);
     // Reads the fields and computes the cascade; false (after one message) when a field is
     // refused, and the window keeps what it showed.
     bool recompute();
@@ -87,7 +87,7 @@ public:
 
 signals:
     // The filter the window holds changed (a recompute with other settings, a stage moved).
-    void specChanged();
+    void choiceChanged();
     void toleranceFinished(bool complete);
 
 protected:
@@ -101,7 +101,7 @@ private:
     QWidget* buildTolerance();
     void buildTabOrder();
     void connectInputs();
-    std::optional<CascadeSpec> readSpec(CascadeAmplifier& amplifier);
+    std::optional<CascadeChoice> readChoice(CascadeAmplifier& amplifier);
     void showDesign();
     void fillTable();
     void fillFigures();
@@ -114,7 +114,7 @@ private:
     void saveText(const QString& title, const QString& name, const QString& filter,
                   const std::string& text);
 
-    CascadeSpec m_spec;
+    CascadeChoice m_choice;
     CascadeAmplifier m_amplifier;
     CascadeDesign m_design;
     std::optional<CascadeToleranceResult> m_tolerance;
@@ -149,9 +149,9 @@ private:
     kit::BackgroundRun* m_run = nullptr;
 };
 
-// Opens a new window of spec with amplifier, shown without blocking any other window. It has
-// no parent and deletes itself when closed.
-CascadeWindow* OpenCascadeWindow(const CascadeSpec& spec, const CascadeAmplifier& amplifier);
+// Opens a new window of the chosen cascade with amplifier, shown without blocking any other window.
+// It has no parent and deletes itself when closed.
+CascadeWindow* OpenCascadeWindow(const CascadeChoice& choice, const CascadeAmplifier& amplifier);
 
 // The text of an approximation in the window's list and in its titles.
 QString ApproximationName(Approximation approximation);

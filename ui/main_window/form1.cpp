@@ -447,21 +447,21 @@ void Form1::openHigherOrderDesign() {
                         : std::nullopt;
     if (!fc)
         return;
-    CascadeSpec spec = m_cascadeWindow ? m_cascadeWindow->spec() : CascadeSpec();
-    spec.ftHz = *ft;
-    spec.rKohm = *r;
-    showCascadeWindow(spec, *avo, *fc * 1e6);
+    CascadeChoice choice = m_cascadeWindow ? m_cascadeWindow->choice() : CascadeChoice();
+    choice.ftHz = *ft;
+    choice.rKohm = *r;
+    showCascadeWindow(choice, *avo, *fc * 1e6);
 }
 
-void Form1::showCascadeWindow(const CascadeSpec& spec, double avo, double fcHz) {
+void Form1::showCascadeWindow(const CascadeChoice& choice, double avo, double fcHz) {
     if (m_cascadeWindow) {
-        m_cascadeWindow->applySpec(spec, {avo, fcHz});
+        m_cascadeWindow->applyChoice(choice, {avo, fcHz});
         m_cascadeWindow->raise();
         m_cascadeWindow->activateWindow();
         return;
     }
-    m_cascadeWindow = OpenCascadeWindow(spec, {avo, fcHz});
-    connect(m_cascadeWindow, &CascadeWindow::specChanged, this, &Form1::updateModifiedMark);
+    m_cascadeWindow = OpenCascadeWindow(choice, {avo, fcHz});
+    connect(m_cascadeWindow, &CascadeWindow::choiceChanged, this, &Form1::updateModifiedMark);
     // When the window goes, the design loses its cascade: the mark follows once the window is
     // gone (the pointer no longer names it), never from inside its destructor.
     connect(m_cascadeWindow, &QObject::destroyed, this, &Form1::updateModifiedMark,
@@ -471,7 +471,7 @@ void Form1::showCascadeWindow(const CascadeSpec& spec, double avo, double fcHz) 
 
 // A cascade opens its window with the amplifier of the verification fields (the program's
 // example amplifier where they hold none); a design without one closes the window.
-void Form1::applyCascade(const std::optional<CascadeSpec>& cascade) {
+void Form1::applyCascade(const std::optional<CascadeChoice>& cascade) {
     if (!cascade) {
         CascadeWindow* open = m_cascadeWindow.data();
         m_cascadeWindow.clear();
@@ -602,7 +602,7 @@ Project Form1::project() const {
         plot.decades = decades;
     }
     if (m_cascadeWindow)
-        project.cascade = m_cascadeWindow->spec();
+        project.cascade = m_cascadeWindow->choice();
     // The amplifier's figures of the run, where the user applied any.
     const kit::AmplifierChoice& amplifier = kit::RunAmplifier();
     if (!(amplifier.model == OpAmpModel{}) || !amplifier.partName.isEmpty()) {

@@ -174,8 +174,8 @@ private:
     void watchForChanges();
     void addProjectEntries(QMenu& menu);
     void addRecentProjects(QMenu& menu);
-    void applyCascade(const std::optional<CascadeSpec>& cascade);
-    void showCascadeWindow(const CascadeSpec& spec, double avo, double fcHz);
+    void applyCascade(const std::optional<CascadeChoice>& cascade);
+    void showCascadeWindow(const CascadeChoice& choice, double avo, double fcHz);
     void openRecentProject(const QString& path);
     // Points the members at the controls the commands read and write.
     void findControls();
