@@ -488,20 +488,30 @@ std::string ReadoutText(const XyPlotModel& model, double x, std::string_view dec
     return text;
 }
 
-void DrawXyPlot(XyCanvas& canvas, const XyPlotModel& model, const XyViewState& view, double width,
-                double height, std::string_view decimalSeparator) {
-    const XyFrame frame = FrameOf(model, view.range, width, height);
+void DrawXyPlotBody(XyCanvas& canvas, const XyPlotModel& model, const XyFrame& frame, bool grid,
+                    double width, double height, std::string_view decimalSeparator) {
     canvas.ClipTo(nullptr);
     canvas.FillRect({0, 0, width, height}, kBackground);
     canvas.FillRect(frame.box, kWhite);
-    DrawAxes(canvas, model, frame, view.grid, decimalSeparator);
+    DrawAxes(canvas, model, frame, grid, decimalSeparator);
     DrawLegend(canvas, model, frame);
     canvas.ClipTo(&frame.box);
     DrawBands(canvas, model, frame);
     DrawCurves(canvas, model, frame);
-    DrawCursor(canvas, model, frame, view.cursorX);
+}
+
+void DrawXyPlotCursor(XyCanvas& canvas, const XyPlotModel& model, const XyFrame& frame,
+                      double cursorX) {
+    DrawCursor(canvas, model, frame, cursorX);
     canvas.ClipTo(nullptr);
     canvas.StrokeRect(frame.box, {kBlack, 1, false});
+}
+
+void DrawXyPlot(XyCanvas& canvas, const XyPlotModel& model, const XyViewState& view, double width,
+                double height, std::string_view decimalSeparator) {
+    const XyFrame frame = FrameOf(model, view.range, width, height);
+    DrawXyPlotBody(canvas, model, frame, view.grid, width, height, decimalSeparator);
+    DrawXyPlotCursor(canvas, model, frame, view.cursorX);
 }
 
 std::string CurvesCsv(const XyPlotModel& model) {

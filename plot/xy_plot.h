@@ -180,6 +180,13 @@ struct XyViewState {
 // box, the cursor with a dot on each curve, and the box's frame.
 void DrawXyPlot(XyCanvas& canvas, const XyPlotModel& model, const XyViewState& view, double width,
                 double height, std::string_view decimalSeparator);
+// DrawXyPlot in two layers, for a view that keeps the first while only the cursor moves: the
+// body (background, axes, legend, bands and curves), which leaves the canvas clipped to the
+// plot box, then the cursor and the box's frame, drawn over it with that clip set.
+void DrawXyPlotBody(XyCanvas& canvas, const XyPlotModel& model, const XyFrame& frame, bool grid,
+                    double width, double height, std::string_view decimalSeparator);
+void DrawXyPlotCursor(XyCanvas& canvas, const XyPlotModel& model, const XyFrame& frame,
+                      double cursorX);
 
 // Every curve and band as CSV in the C locale: a column of abscissas and a column per curve
 // (and two per band) where they share their abscissas, otherwise an abscissa column before

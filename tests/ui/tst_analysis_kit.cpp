@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -168,6 +170,41 @@ private slots:
         QVERIFY(f.view.cursorX() > 0);
         QCOMPARE(readouts.size(), 3);
         QCOMPARE(f.view.toolTip(), f.view.readoutText());
+    }
+
+    // On screen the view keeps its plot without the cursor and paints only the cursor over it
+    // as the cursor moves: what it shows is, pixel for pixel, the whole picture drawn afresh,
+    // after moves by mouse and key, a zoom, the grid switched off and a new model.
+    void screenIsThePictureDrawnAfresh() {
+        ViewFixture f;
+        const auto shows = [&f] {
+            const QImage shown =
+                f.view.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            return shown == f.view.picture();
+        };
+        QVERIFY(shows());
+        const auto moveTo = [&f](QPoint at) {
+            QMouseEvent move(QEvent::MouseMove, at, f.view.mapToGlobal(at), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&f.view, &move);
+        };
+        moveTo(QPoint(300, 200));
+        QVERIFY(std::isfinite(f.view.cursorX()));
+        QVERIFY(shows());
+        moveTo(QPoint(120, 150));
+        QVERIFY(shows());
+        QTest::keyClick(&f.view, Qt::Key_End);
+        QVERIFY(shows());
+        Wheel(f.view, QPoint(300, 200), 120);
+        QVERIFY(f.view.zoomed());
+        QVERIFY(shows());
+        f.view.setGridVisible(false);
+        QVERIFY(shows());
+        XyPlotModel other = Ramp();
+        other.curves.pop_back();
+        f.view.setModel(other);
+        QTest::keyClick(&f.view, Qt::Key_Home);
+        QVERIFY(shows());
     }
 
     void gridSwitchesOff() {

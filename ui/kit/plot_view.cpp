@@ -149,6 +149,7 @@ void PlotView::setModel(XyPlotModel model) {
     setAccessibleName(QString::fromStdString(m_model.title));
     m_cursorX = std::numeric_limits<double>::quiet_NaN();
     m_readout.clear();
+    bodyChanged();
     update();
 }
 
@@ -157,6 +158,7 @@ void PlotView::setRenderer(std::shared_ptr<const PlotRenderer> renderer) {
     m_range = initialRange();
     m_cursorX = std::numeric_limits<double>::quiet_NaN();
     m_readout.clear();
+    bodyChanged();
     update();
 }
 
@@ -173,6 +175,7 @@ XyRange PlotView::initialRange() const {
 
 void PlotView::setRange(const XyRange& range) {
     m_range = range;
+    bodyChanged();
     if (std::isfinite(m_cursorX)) {
         setCursorX(m_cursorX);
     }
@@ -190,6 +193,7 @@ void PlotView::zoomAt(QPointF at, double factor) {
 
 void PlotView::setGridVisible(bool visible) {
     m_grid = visible;
+    bodyChanged();
     update();
 }
 
@@ -268,9 +272,38 @@ std::unique_ptr<QMenu> PlotView::makeMenu() {
     return MakeMenu(m_menuName.isEmpty() ? QStringLiteral("PlotViewMenu") : m_menuName, entries);
 }
 
+bool PlotView::paintKeptBody(QPainter& painter) {
+    const qreal ratio = devicePixelRatioF();
+    if (m_renderer || ratio != std::floor(ratio)) {
+        return false;
+    }
+    const XyFrame plotFrame = FrameOf(m_model, m_range, width(), height());
+    const QSize pixels = size() * ratio;
+    const std::string separator = forms::DecimalSeparator();
+    if (!m_bodyValid || m_body.size() != pixels || m_body.devicePixelRatio() != ratio ||
+        m_bodySeparator != separator) {
+        m_body = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_body.setDevicePixelRatio(ratio);
+        QPainter bodyPainter(&m_body);
+        PainterCanvas canvas(bodyPainter);
+        DrawXyPlotBody(canvas, m_model, plotFrame, m_grid, width(), height(), separator);
+        m_bodyValid = true;
+        m_bodySeparator = separator;
+    }
+    painter.drawImage(QPointF(0, 0), m_body);
+    painter.save();
+    PainterCanvas canvas(painter);
+    canvas.ClipTo(&plotFrame.box);
+    DrawXyPlotCursor(canvas, m_model, plotFrame, m_cursorX);
+    painter.restore();
+    return true;
+}
+
 void PlotView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintPlot(painter, size());
+    if (!paintKeptBody(painter)) {
+        paintPlot(painter, size());
+    }
     if (m_dragging) {
         painter.setPen(QPen(palette().highlight().color(), 1, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);

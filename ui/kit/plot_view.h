@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QImage>
@@ -117,6 +118,12 @@ private:
     XyFrame frame() const;
     XyRange initialRange() const;
     bool zoomByKey(int key);
+    // Paints the plot from its kept body and the cursor over it; false where the body is not
+    // kept (a renderer, a pixel ratio that is not whole), for paintPlot to draw all of it.
+    bool paintKeptBody(QPainter& painter);
+    // The body changes with the model, renderer, range, grid; size, ratio and separator are
+    // checked when it is painted.
+    void bodyChanged() { m_bodyValid = false; }
 
     XyPlotModel m_model;
     std::shared_ptr<const PlotRenderer> m_renderer;
@@ -129,6 +136,11 @@ private:
     QPoint m_dragStart;
     QPoint m_dragEnd;
     bool m_dragging = false;
+    // The plot without its cursor as last painted, in device pixels: a move of the cursor
+    // paints it again and draws only the cursor over it.
+    QImage m_body;
+    bool m_bodyValid = false;
+    std::string m_bodySeparator;
 };
 
 // The cursor key of event (Left, Right, Home, End), or none; whether it asks for the big step
