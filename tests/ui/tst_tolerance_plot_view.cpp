@@ -92,6 +92,7 @@ private slots:
     void cursorKeysStayOnTheDataShown();
     void histogramMenu_data();
     void histogramMenu();
+    void screenIsThePictureDrawnAfresh();
 };
 
 void TolerancePlotViewTest::menuHoldsTheWindowsAndTheViewsEntries() {
@@ -256,6 +257,29 @@ void TolerancePlotViewTest::histogramMenu() {
     QCOMPARE(lines.back().split(',').at(1).toDouble(),
              *std::max_element(values.begin(), values.end()));
     QVERIFY(fixture.messages.empty());
+}
+
+// On screen the view keeps the plot without its cursor and paints the cursor over it as it
+// moves: what it shows is the picture drawn afresh, pixel for pixel, before and after a result,
+// with the cursor moved by key and after a zoom.
+void TolerancePlotViewTest::screenIsThePictureDrawnAfresh() {
+    Fixture fixture;
+    kit::PlotView& view = *fixture.view;
+    const auto shows = [&view] {
+        return view.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
+               view.picture();
+    };
+    QVERIFY(shows());
+    QVERIFY(fixture.analyse());
+    QVERIFY(shows());
+    // The keys go to the view without its focus, whose frame the picture leaves out.
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    QVERIFY(std::isfinite(view.cursorX()));
+    QVERIFY(shows());
+    QTest::keyClick(&view, Qt::Key_End);
+    QVERIFY(shows());
+    view.setRange({20, 60, 0, 110});
+    QVERIFY(shows());
 }
 
 QTEST_MAIN(TolerancePlotViewTest)

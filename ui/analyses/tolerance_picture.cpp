@@ -162,6 +162,15 @@ void DrawLegend(QPainter& painter, const QRect& legendArea) {
                     QStringLiteral("caso peggiore (angoli)"));
 }
 
+// The cursor at cursorX (user scale), a dotted line across the plot box; none for NaN.
+void DrawCursorLine(QPainter& painter, const QRect& plotBox, const XyRange& range, double cursorX) {
+    if (std::isfinite(cursorX)) {
+        const double x = ToPixels(plotBox, range, cursorX, 0).x();
+        painter.setPen(QPen(Qt::darkGray, 1, Qt::DotLine));
+        painter.drawLine(QPointF(x, plotBox.top()), QPointF(x, plotBox.bottom()));
+    }
+}
+
 } // namespace
 
 void PaintTolerancePicture(QPainter& painter, QSize size, const TolerancePicture* picture,
@@ -183,11 +192,7 @@ void PaintTolerancePicture(QPainter& painter, QSize size, const TolerancePicture
     if (picture != nullptr) {
         DrawCurves(painter, layout.plotBox, range, picture->curves);
     }
-    if (std::isfinite(cursorX)) {
-        const double x = ToPixels(layout.plotBox, range, cursorX, 0).x();
-        painter.setPen(QPen(Qt::darkGray, 1, Qt::DotLine));
-        painter.drawLine(QPointF(x, layout.plotBox.top()), QPointF(x, layout.plotBox.bottom()));
-    }
+    DrawCursorLine(painter, layout.plotBox, range, cursorX);
     painter.restore();
 
     if (picture != nullptr) {
@@ -218,6 +223,15 @@ XyFrame TolerancePlotRenderer::frame(const XyRange& range, double width, double 
 void TolerancePlotRenderer::paint(QPainter& painter, QSize size, const XyViewState& view) const {
     PaintTolerancePicture(painter, size, m_picture ? &*m_picture : nullptr, view.range, view.grid,
                           view.cursorX);
+}
+
+void TolerancePlotRenderer::paintCursor(QPainter& painter, QSize size,
+                                        const XyViewState& view) const {
+    const QRect plotBox = TolerancePictureLayoutOf(size).plotBox;
+    painter.save();
+    painter.setClipRect(plotBox);
+    DrawCursorLine(painter, plotBox, view.range, view.cursorX);
+    painter.restore();
 }
 
 QString TolerancePlotRenderer::title() const {

@@ -72,6 +72,9 @@ public:
     XyRange initialRange() const override { return kWholeTolerancePlot; }
     XyFrame frame(const XyRange& range, double width, double height) const override;
     void paint(QPainter& painter, QSize size, const XyViewState& view) const override;
+    // The cursor is a line in the plot box, which nothing is drawn over.
+    bool paintsCursorApart() const override { return true; }
+    void paintCursor(QPainter& painter, QSize size, const XyViewState& view) const override;
     QString title() const override;
     double cursorAfterKey(const XyFrame& frame, double cursorX, CursorKey key,
                           bool bigStep) const override;

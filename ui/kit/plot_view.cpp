@@ -274,10 +274,10 @@ std::unique_ptr<QMenu> PlotView::makeMenu() {
 
 bool PlotView::paintKeptBody(QPainter& painter) {
     const qreal ratio = devicePixelRatioF();
-    if (m_renderer || ratio != std::floor(ratio)) {
+    if ((m_renderer && !m_renderer->paintsCursorApart()) || ratio != std::floor(ratio)) {
         return false;
     }
-    const XyFrame plotFrame = FrameOf(m_model, m_range, width(), height());
+    const XyFrame plotFrame = frame();
     const QSize pixels = size() * ratio;
     const std::string separator = forms::DecimalSeparator();
     if (!m_bodyValid || m_body.size() != pixels || m_body.devicePixelRatio() != ratio ||
@@ -285,16 +285,25 @@ bool PlotView::paintKeptBody(QPainter& painter) {
         m_body = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_body.setDevicePixelRatio(ratio);
         QPainter bodyPainter(&m_body);
-        PainterCanvas canvas(bodyPainter);
-        DrawXyPlotBody(canvas, m_model, plotFrame, m_grid, width(), height(), separator);
+        if (m_renderer) {
+            m_renderer->paint(bodyPainter, size(),
+                              {m_range, m_grid, std::numeric_limits<double>::quiet_NaN()});
+        } else {
+            PainterCanvas canvas(bodyPainter);
+            DrawXyPlotBody(canvas, m_model, plotFrame, m_grid, width(), height(), separator);
+        }
         m_bodyValid = true;
         m_bodySeparator = separator;
     }
     painter.drawImage(QPointF(0, 0), m_body);
     painter.save();
-    PainterCanvas canvas(painter);
-    canvas.ClipTo(&plotFrame.box);
-    DrawXyPlotCursor(canvas, m_model, plotFrame, m_cursorX);
+    if (m_renderer) {
+        m_renderer->paintCursor(painter, size(), {m_range, m_grid, m_cursorX});
+    } else {
+        PainterCanvas canvas(painter);
+        canvas.ClipTo(&plotFrame.box);
+        DrawXyPlotCursor(canvas, m_model, plotFrame, m_cursorX);
+    }
     painter.restore();
     return true;
 }

@@ -34,6 +34,12 @@ public:
     virtual XyFrame frame(const XyRange& range, double width, double height) const = 0;
     // Draws the plot with view's range, grid and cursor over size pixels.
     virtual void paint(QPainter& painter, QSize size, const XyViewState& view) const = 0;
+    // Whether paint without a cursor, then paintCursor over it, draws the very pixels that
+    // paint with the cursor draws, so that the view may keep the first while the cursor
+    // moves; by default not, and every paint draws the whole plot.
+    virtual bool paintsCursorApart() const { return false; }
+    virtual void paintCursor(QPainter& /*painter*/, QSize /*size*/,
+                             const XyViewState& /*view*/) const {}
     // The title of its SVG.
     virtual QString title() const = 0;
     // Where a cursor key moves the cursor; by default the view's own steps.
@@ -119,7 +125,8 @@ private:
     XyRange initialRange() const;
     bool zoomByKey(int key);
     // Paints the plot from its kept body and the cursor over it; false where the body is not
-    // kept (a renderer, a pixel ratio that is not whole), for paintPlot to draw all of it.
+    // kept (a renderer that draws its cursor with the rest, a pixel ratio that is not whole),
+    // for paintPlot to draw all of it.
     bool paintKeptBody(QPainter& painter);
     // The body changes with the model, renderer, range, grid; size, ratio and separator are
     // checked when it is painted.
