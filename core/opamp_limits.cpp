@@ -47,11 +47,9 @@ bool Exceeds(const Circuit& circuit, const OpAmpModel& model, double amplitude, 
     return (model.SlewRate && kTwoPi * f * output > *model.SlewRate) || (limit && output > *limit);
 }
 
-} // namespace
-
-double LargestUnitStepSlope(const Circuit& circuit) {
+// LargestUnitStepSlope of the circuit whose time figures are given.
+double LargestUnitStepSlope(const Circuit& circuit, const TimeFigures& figures) {
     const StepModel model = StepModelOf(circuit);
-    const TimeFigures figures = TimeFiguresOf(circuit);
     const double span = StepSpanSeconds(figures);
     if (!model.valid || !(span > 0)) {
         return kNaN;
@@ -71,6 +69,12 @@ double LargestUnitStepSlope(const Circuit& circuit) {
                          (best + 1) * step);
 }
 
+} // namespace
+
+double LargestUnitStepSlope(const Circuit& circuit) {
+    return LargestUnitStepSlope(circuit, TimeFiguresOf(circuit));
+}
+
 std::optional<double> OutputLimit(const OpAmpModel& model) {
     if (!model.Supply || !model.SwingFromRail) {
         return std::nullopt;
@@ -83,7 +87,7 @@ StepLimits StepLimitsOf(const Circuit& circuit, const OpAmpModel& model, double 
     const TimeFigures figures = TimeFiguresOf(stage);
     StepLimits limits;
     limits.Height = height;
-    limits.LargestSlope = std::fabs(height) * LargestUnitStepSlope(stage);
+    limits.LargestSlope = std::fabs(height) * LargestUnitStepSlope(stage, figures);
     limits.PeakOutput =
         std::fabs(height) * figures.finalValue * (1 + figures.overshootPercent / 100);
     limits.InitialCurrent = std::fabs(height) / circuit.R1;
