@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QByteArray>
-#include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 
@@ -120,22 +119,14 @@ void CopyImage(const PlotMenuContext& context) {
 }
 
 void SaveImage(const PlotMenuContext& context) {
-    const QString path = context.saveDialog(
-        context.window,
-        {QStringLiteral("Salva immagine"),
-         QStringLiteral("grafico.png"),
-         {QStringLiteral("Immagine PNG (*.png)"), QStringLiteral("Immagine SVG (*.svg)")}});
-    if (path.isEmpty()) {
-        return;
-    }
-    // The type of the file chosen decides: SVG for ".svg", PNG for every other name.
-    if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
-        // A picture without a plot is the empty picture: a plot of no circuit over no range.
-        WriteFileOrTell(context, path,
-                        PlotPictureSvg(*context.window, context.plot, *context.sweeps));
-    } else {
-        WriteFileOrTell(context, path, PngOf(PlotPictureImage(*context.window)));
-    }
+    PlotForm* window = context.window;
+    // A picture without a plot is the empty picture: a plot of no circuit over no range.
+    kit::SaveImage({window, context.saveDialog, context.show,
+                    [window] { return PlotPictureImage(*window); },
+                    [window, plot = context.plot, sweeps = context.sweeps] {
+                        return PlotPictureSvg(*window, plot, *sweeps);
+                    }},
+                   QStringLiteral("grafico"));
 }
 
 void ExportData(const PlotMenuContext& context) {
