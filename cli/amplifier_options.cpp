@@ -37,13 +37,8 @@ std::optional<CataloguePart> UserPart(const QJsonValue& value) {
     part.name = object.value(QLatin1String("nome")).toString();
     part.avo = JsonFigure(object, "avo");
     part.fc = JsonFigure(object, "fc");
-    part.model.SlewRate = JsonFigure(object, "slew");
-    part.model.VoltageNoise = JsonFigure(object, "en");
-    part.model.CurrentNoise = JsonFigure(object, "in");
-    part.model.OutputResistance = JsonFigure(object, "ro");
-    part.model.InputCapacitance = JsonFigure(object, "ccm");
-    part.model.OffsetVoltage = JsonFigure(object, "vos");
-    part.model.BiasCurrent = JsonFigure(object, "ib");
+    for (const OpAmpParameterRow& row : OpAmpParameterRows())
+        part.model.*row.figure = JsonFigure(object, row.key);
     part.source = object.value(QLatin1String("fonte")).toString(QStringLiteral("utente"));
     return part;
 }

@@ -315,6 +315,43 @@ private slots:
         QCOMPARE(file.readAll(), broken);
     }
 
+    // Every figure of a part in the user's library (SI units) reaches the analyses as the same
+    // figure typed as an option in its unit would.
+    void userPartFigures_data() {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QByteArray>("figures"); // the part's keys beside "nome"
+        QTest::addColumn<QStringList>("options");
+        const QStringList noise = {"rumore", "--densita-a", "10", "--densita-a", "1e4"};
+        QTest::newRow("rumore: en and its corner")
+            << noise << QByteArray(R"("en": 4e-9, "angolo-en": 100)")
+            << QStringList{"--en", "4", "--angolo-en", "100"};
+        QTest::newRow("rumore: in and its corner, ro")
+            << noise << QByteArray(R"("in": 2e-12, "angolo-in": 1000, "ro": 50)")
+            << QStringList{"--in", "2", "--angolo-in", "1000", "--ro", "50"};
+        QTest::newRow("tempo: swing, supply and output current")
+            << QStringList{"tempo", "--gradino", "10"}
+            << QByteArray(R"("slew": 2e7, "swing": 1.5, "alimentazione": 15, "isc": 0.04)")
+            << QStringList{"--slew",          "20", "--swing", "1.5",
+                           "--alimentazione", "15", "--isc",   "40"};
+    }
+    void userPartFigures() {
+        QFETCH(QStringList, command);
+        QFETCH(QByteArray, figures);
+        QFETCH(QStringList, options);
+        QDir().mkpath(m_data.filePath("skfilter"));
+        QFile file(m_data.filePath("skfilter/amplificatori.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"([{"nome": "Mio", )" + figures + "}]");
+        file.close();
+        const ProgramRun run =
+            RunWithoutDisplay(command + kExample + QStringList{"--amplificatore", "Mio"});
+        const ProgramRun typed = RunWithoutDisplay(command + kExample + options);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(typed.exitCode, 0);
+        QCOMPARE(run.err, typed.err);
+        QCOMPARE(run.out, typed.out);
+    }
+
     // tempo's limits: the step's figures from the response, a verdict per limit, null where
     // the limit is not given; without an amplifier option or --gradino no limits at all.
     void stepLimits_data() {
