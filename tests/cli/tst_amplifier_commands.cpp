@@ -17,7 +17,9 @@
 #include "core/noise.h"
 #include "core/opamp_catalogue.h"
 #include "core/opamp_limits.h"
+#include "core/time_response.h"
 #include "core/window_commands.h"
+#include "tests/support/double_compare.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -161,6 +163,56 @@ private slots:
         QCOMPARE(expected.exitCode, 0);
         QCOMPARE(run.err, expected.err);
         QCOMPARE(run.out, expected.out);
+    }
+
+    // risposta with ro or Ccm: in every row the modulus and folded phase of the fuller model,
+    // and the real phase unwrapped from that folded phase as verifica unwraps it.
+    void fullerModelRealPhase_data() {
+        QTest::addColumn<double>("avo");
+        QTest::addColumn<double>("fc");  // MHz
+        QTest::addColumn<double>("ro");  // ohm, 0 for none
+        QTest::addColumn<double>("ccm"); // pF, 0 for none
+        QTest::newRow("the example, ro and Ccm") << 2e5 << 3.0 << 50.0 << 5.0;
+        QTest::newRow("a slow amplifier, Ccm only") << 1e5 << 1.0 << 0.0 << 20.0;
+        QTest::newRow("a fast amplifier, ro only") << 1e6 << 10.0 << 200.0 << 0.0;
+    }
+    void fullerModelRealPhase() {
+        QFETCH(double, avo);
+        QFETCH(double, fc);
+        QFETCH(double, ro);
+        QFETCH(double, ccm);
+        const QString avoText = QString::number(avo, 'g', 17);
+        const QString fcText = QString::number(fc, 'g', 17);
+        QStringList arguments = QStringList{"risposta", "--decadi", "6",    "--n", "60",
+                                            "--avo",    avoText,    "--fc", fcText} +
+                                kExample;
+        OpAmpModel model;
+        if (ro > 0) {
+            arguments += {"--ro", QString::number(ro)};
+            model.OutputResistance = ro;
+        }
+        if (ccm > 0) {
+            arguments += {"--ccm", QString::number(ccm)};
+            model.InputCapacitance = ccm * 1e-12;
+        }
+        const ProgramRun run = RunWithoutDisplay(arguments);
+        QCOMPARE(run.exitCode, 0);
+        const Circuit circuit = ExampleCircuit(avoText.toStdString(), fcText.toStdString());
+        const StepModel steps = StepModelOf(circuit);
+        QList<QByteArray> rows = run.out.trimmed().split('\n');
+        QCOMPARE(rows.size(), 62); // the header, then samples 0 .. N
+        rows.removeFirst();
+        for (const QByteArray& row : rows) {
+            const QList<QByteArray> cells = row.split(',');
+            QCOMPARE(cells.size(), 5);
+            const double f = cells[0].toDouble();
+            const double folded = cells[2].toDouble();
+            const Response response = ComputeRealResponse(circuit, model, f);
+            // 17 significant digits read back as the very doubles.
+            COMPARE_DOUBLE(cells[1].toDouble(), response.Magnitude, 0);
+            COMPARE_DOUBLE(folded, response.PhaseDeg, 0);
+            COMPARE_DOUBLE(cells[4].toDouble(), RealPhaseFromFolded(steps, f, folded), 0);
+        }
     }
 
     // ro and Ccm change verifica, risposta and netlist: the netlist holds them, and far above
