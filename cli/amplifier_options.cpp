@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
 #include "core/frequency_sweep.h"
 #include "core/numeric_text.h"
 #include "core/opamp_catalogue.h"
+#include "core/time_response.h"
 
 namespace cli {
 
@@ -37,13 +39,8 @@ std::optional<CataloguePart> UserPart(const QJsonValue& value) {
     part.name = object.value(QLatin1String("nome")).toString();
     part.avo = JsonFigure(object, "avo");
     part.fc = JsonFigure(object, "fc");
-    part.model.SlewRate = JsonFigure(object, "slew");
-    part.model.VoltageNoise = JsonFigure(object, "en");
-    part.model.CurrentNoise = JsonFigure(object, "in");
-    part.model.OutputResistance = JsonFigure(object, "ro");
-    part.model.InputCapacitance = JsonFigure(object, "ccm");
-    part.model.OffsetVoltage = JsonFigure(object, "vos");
-    part.model.BiasCurrent = JsonFigure(object, "ib");
+    for (const OpAmpParameterRow& row : OpAmpParameterRows())
+        part.model.*row.figure = JsonFigure(object, row.key);
     part.source = object.value(QLatin1String("fonte")).toString(QStringLiteral("utente"));
     return part;
 }
@@ -227,11 +224,19 @@ VerificationResult RealVerification(const AnalysisState& state, const OpAmpModel
 }
 
 std::vector<PlotSample> RealPlottedSamples(const PlotRecord& record, const OpAmpModel& model) {
-    std::vector<PlotSample> samples = PlottedSamples(record);
-    for (PlotSample& sample : samples) {
-        const Response response = ComputeRealResponse(record.circuit, model, sample.frequencyHz);
-        sample.magnitude = response.Magnitude;
-        sample.phaseDeg = response.PhaseDeg;
+    std::vector<PlotSample> samples;
+    const std::int32_t n = record.SampleCount;
+    if (!HasSweepGrid(n))
+        return samples;
+    samples.reserve(static_cast<std::size_t>(n) + 2);
+    // The real phase is this model's folded phase unwrapped about the two-figure model's, as
+    // verifica gives it.
+    const StepModel steps = StepModelOf(record.circuit);
+    for (std::int32_t i = 0; i <= n + 1; ++i) {
+        const double f = PlotSampleFrequency(record, i);
+        const Response response = ComputeRealResponse(record.circuit, model, f);
+        samples.push_back({f, response.Magnitude, response.PhaseDeg,
+                           RealPhaseFromFolded(steps, f, response.PhaseDeg)});
     }
     return samples;
 }

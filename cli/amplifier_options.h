@@ -81,8 +81,9 @@ PlotExportInput ReadPlotExportInput(Invocation& invocation, const QStringList& a
 // each of ComputeRealResponse, formatted as the window formats them.
 VerificationResult RealVerification(const AnalysisState& state, const OpAmpModel& model);
 
-// The samples of a plot with the fuller model: those of PlottedSamples at the same
-// frequencies, their modulus and phase of ComputeRealResponse.
+// The samples of a plot with the fuller model: at the frequencies of PlottedSamples, the
+// modulus and folded phase of ComputeRealResponse and the real phase RealPhaseFromFolded makes
+// of that phase. Empty for an N without a sweep grid.
 std::vector<PlotSample> RealPlottedSamples(const PlotRecord& record, const OpAmpModel& model);
 
 // Says on standard error that the subcommand leaves ro and Ccm out, where they are set.

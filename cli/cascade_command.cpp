@@ -80,10 +80,7 @@ std::optional<int> ReadShape(Invocation& invocation, CascadeChoice& choice, bool
     }
     if (invocation.isSet("serie")) {
         const QString name = invocation.value("serie");
-        const auto series = name == QLatin1String("E12")   ? std::optional(ESeries::E12)
-                            : name == QLatin1String("E24") ? std::optional(ESeries::E24)
-                            : name == QLatin1String("E96") ? std::optional(ESeries::E96)
-                                                           : std::nullopt;
+        const std::optional<ESeries> series = SeriesOfName(name.toStdString());
         if (!series)
             return invocation.usageError(
                 QStringLiteral("--serie: E12, E24 o E96, non \"%1\"").arg(name));

@@ -8,7 +8,6 @@
 
 #include "cli/subcommands.h"
 #include "skfilter_version.h"
-#include <algorithm>
 
 namespace app {
 

@@ -166,6 +166,15 @@ std::string_view SeriesName(ESeries series) {
     return "E96";
 }
 
+std::optional<ESeries> SeriesOfName(std::string_view name) {
+    for (const ESeries series : kSeriesOfDesign) {
+        if (name == SeriesName(series)) {
+            return series;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<StandardValue> NearestStandardValue(double value, ESeries series) {
     // The nearest series value of a subnormal is subnormal itself in all three series (the
     // first above the smallest normal, 2.7e-308, 2.4e-308 and 2.26e-308, is the farther one).

@@ -26,6 +26,8 @@ int SeriesSignificantDigits(ESeries series);
 
 // "E12", "E24", "E96".
 std::string_view SeriesName(ESeries series);
+// The series whose SeriesName is name, exactly (case and all); nothing for any other text.
+std::optional<ESeries> SeriesOfName(std::string_view name);
 
 struct StandardValue {
     double value = 0;            // in the unit of the value asked for

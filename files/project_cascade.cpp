@@ -16,14 +16,6 @@ QString Key(const char* key) {
     return QStringLiteral("\u00ABordine_superiore.%1\u00BB").arg(QLatin1String(key));
 }
 
-std::optional<ESeries> SeriesOfName(const QString& name) {
-    for (const ESeries series : kSeriesOfDesign) {
-        if (name == QLatin1String(SeriesName(series).data()))
-            return series;
-    }
-    return std::nullopt;
-}
-
 // A number of the object at key into target, when the key is there; false after the reason.
 bool ReadNumber(const QJsonObject& object, const char* key, double& target, QString* reason) {
     if (!object.contains(QLatin1String(key)))
@@ -121,7 +113,7 @@ std::optional<CascadeChoice> ParseCascadeSection(const QJsonValue& value, QStrin
         return std::nullopt;
     }
     choice.approximation = *approximation;
-    const std::optional<ESeries> chosen = SeriesOfName(series);
+    const std::optional<ESeries> chosen = SeriesOfName(series.toStdString());
     if (!chosen) {
         *reason = QStringLiteral("%1 deve essere E12, E24 o E96").arg(Key("serie"));
         return std::nullopt;

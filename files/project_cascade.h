@@ -9,7 +9,7 @@
 
 #include "core/cascade.h"
 
-// The section "ordine_superiore" of the design file (ui/project_file.h): the cascade as JSON.
+// The section "ordine_superiore" of the design file (files/project_file.h): the cascade as JSON.
 
 // The section's value on one line: {"tipo": ..., "ordine": ..., "ripple_db": ..., "ft": ...,
 // "R": ..., "ordine_stadi": [...], "serie": ...}, numbers as the shortest text that reads back

@@ -17,7 +17,9 @@
 #include "core/noise.h"
 #include "core/opamp_catalogue.h"
 #include "core/opamp_limits.h"
+#include "core/time_response.h"
 #include "core/window_commands.h"
+#include "tests/support/double_compare.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -161,6 +163,56 @@ private slots:
         QCOMPARE(expected.exitCode, 0);
         QCOMPARE(run.err, expected.err);
         QCOMPARE(run.out, expected.out);
+    }
+
+    // risposta with ro or Ccm: in every row the modulus and folded phase of the fuller model,
+    // and the real phase unwrapped from that folded phase as verifica unwraps it.
+    void fullerModelRealPhase_data() {
+        QTest::addColumn<double>("avo");
+        QTest::addColumn<double>("fc");  // MHz
+        QTest::addColumn<double>("ro");  // ohm, 0 for none
+        QTest::addColumn<double>("ccm"); // pF, 0 for none
+        QTest::newRow("the example, ro and Ccm") << 2e5 << 3.0 << 50.0 << 5.0;
+        QTest::newRow("a slow amplifier, Ccm only") << 1e5 << 1.0 << 0.0 << 20.0;
+        QTest::newRow("a fast amplifier, ro only") << 1e6 << 10.0 << 200.0 << 0.0;
+    }
+    void fullerModelRealPhase() {
+        QFETCH(double, avo);
+        QFETCH(double, fc);
+        QFETCH(double, ro);
+        QFETCH(double, ccm);
+        const QString avoText = QString::number(avo, 'g', 17);
+        const QString fcText = QString::number(fc, 'g', 17);
+        QStringList arguments = QStringList{"risposta", "--decadi", "6",    "--n", "60",
+                                            "--avo",    avoText,    "--fc", fcText} +
+                                kExample;
+        OpAmpModel model;
+        if (ro > 0) {
+            arguments += {"--ro", QString::number(ro)};
+            model.OutputResistance = ro;
+        }
+        if (ccm > 0) {
+            arguments += {"--ccm", QString::number(ccm)};
+            model.InputCapacitance = ccm * 1e-12;
+        }
+        const ProgramRun run = RunWithoutDisplay(arguments);
+        QCOMPARE(run.exitCode, 0);
+        const Circuit circuit = ExampleCircuit(avoText.toStdString(), fcText.toStdString());
+        const StepModel steps = StepModelOf(circuit);
+        QList<QByteArray> rows = run.out.trimmed().split('\n');
+        QCOMPARE(rows.size(), 62); // the header, then samples 0 .. N
+        rows.removeFirst();
+        for (const QByteArray& row : rows) {
+            const QList<QByteArray> cells = row.split(',');
+            QCOMPARE(cells.size(), 5);
+            const double f = cells[0].toDouble();
+            const double folded = cells[2].toDouble();
+            const Response response = ComputeRealResponse(circuit, model, f);
+            // 17 significant digits read back as the very doubles.
+            COMPARE_DOUBLE(cells[1].toDouble(), response.Magnitude, 0);
+            COMPARE_DOUBLE(folded, response.PhaseDeg, 0);
+            COMPARE_DOUBLE(cells[4].toDouble(), RealPhaseFromFolded(steps, f, folded), 0);
+        }
     }
 
     // ro and Ccm change verifica, risposta and netlist: the netlist holds them, and far above
@@ -313,6 +365,43 @@ private slots:
                  qPrintable(refused.err));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), broken);
+    }
+
+    // Every figure of a part in the user's library (SI units) reaches the analyses as the same
+    // figure typed as an option in its unit would.
+    void userPartFigures_data() {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QByteArray>("figures"); // the part's keys beside "nome"
+        QTest::addColumn<QStringList>("options");
+        const QStringList noise = {"rumore", "--densita-a", "10", "--densita-a", "1e4"};
+        QTest::newRow("rumore: en and its corner")
+            << noise << QByteArray(R"("en": 4e-9, "angolo-en": 100)")
+            << QStringList{"--en", "4", "--angolo-en", "100"};
+        QTest::newRow("rumore: in and its corner, ro")
+            << noise << QByteArray(R"("in": 2e-12, "angolo-in": 1000, "ro": 50)")
+            << QStringList{"--in", "2", "--angolo-in", "1000", "--ro", "50"};
+        QTest::newRow("tempo: swing, supply and output current")
+            << QStringList{"tempo", "--gradino", "10"}
+            << QByteArray(R"("slew": 2e7, "swing": 1.5, "alimentazione": 15, "isc": 0.04)")
+            << QStringList{"--slew",          "20", "--swing", "1.5",
+                           "--alimentazione", "15", "--isc",   "40"};
+    }
+    void userPartFigures() {
+        QFETCH(QStringList, command);
+        QFETCH(QByteArray, figures);
+        QFETCH(QStringList, options);
+        QDir().mkpath(m_data.filePath("skfilter"));
+        QFile file(m_data.filePath("skfilter/amplificatori.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"([{"nome": "Mio", )" + figures + "}]");
+        file.close();
+        const ProgramRun run =
+            RunWithoutDisplay(command + kExample + QStringList{"--amplificatore", "Mio"});
+        const ProgramRun typed = RunWithoutDisplay(command + kExample + options);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(typed.exitCode, 0);
+        QCOMPARE(run.err, typed.err);
+        QCOMPARE(run.out, typed.out);
     }
 
     // tempo's limits: the step's figures from the response, a verdict per limit, null where

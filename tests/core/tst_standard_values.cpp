@@ -37,6 +37,8 @@ private slots:
     void initTestCase() { PinPointLocale(); }
 
     void seriesTables();
+    void seriesOfName_data();
+    void seriesOfName();
     void nearest_data();
     void nearest();
     void noNearest_data();
@@ -94,6 +96,31 @@ void TestStandardValues::seriesTables() {
     for (const int value : traditional) {
         QVERIFY2(std::find(e24.begin(), e24.end(), value) != e24.end(),
                  qPrintable(QString::number(value)));
+    }
+}
+
+// The names of the command line's --serie and the design file's "serie": exactly SeriesName's.
+void TestStandardValues::seriesOfName_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<ESeries>("series");
+    QTest::newRow("E12") << QByteArray("E12") << true << ESeries::E12;
+    QTest::newRow("E24") << QByteArray("E24") << true << ESeries::E24;
+    QTest::newRow("E96") << QByteArray("E96") << true << ESeries::E96;
+    QTest::newRow("lower case") << QByteArray("e24") << false << ESeries::E12;
+    QTest::newRow("a blank after") << QByteArray("E24 ") << false << ESeries::E12;
+    QTest::newRow("a series not offered") << QByteArray("E6") << false << ESeries::E12;
+    QTest::newRow("empty") << QByteArray() << false << ESeries::E12;
+}
+
+void TestStandardValues::seriesOfName() {
+    QFETCH(QByteArray, name);
+    QFETCH(bool, known);
+    QFETCH(ESeries, series);
+    const std::optional<ESeries> read = SeriesOfName(name.toStdString());
+    QCOMPARE(read.has_value(), known);
+    if (known) {
+        QCOMPARE(*read, series);
     }
 }
 
