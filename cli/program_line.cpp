@@ -2,6 +2,7 @@
 #include "cli/program_line.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -115,6 +116,12 @@ QStringList WithoutQtOptions(const QStringList& arguments) {
         kept.append(argument);
     }
     return kept;
+}
+
+int ReportCommandLine(const CommandLine& command) {
+    std::FILE* stream = command.action == CommandLine::Action::Error ? stderr : stdout;
+    std::fputs(command.text.toLocal8Bit().constData(), stream);
+    return command.exitCode;
 }
 
 CommandLine ReadCommandLine(const QStringList& arguments) {

@@ -23,6 +23,10 @@ struct CommandLine {
 // them away.
 CommandLine ReadCommandLine(const QStringList& arguments);
 
+// Prints a line that is not to run (help, version, error) where it belongs, the error on
+// standard error, and gives its exit code.
+int ReportCommandLine(const CommandLine& command);
+
 // arguments without the options that Qt's application object takes for itself (-platform
 // offscreen, -style=fusion, -reverse...), so that the line can be checked before a platform is
 // loaded.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The program: its own options and the subcommands on Qt Core; the windows are loaded from
 // their library only when they are to be opened.
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -10,12 +9,6 @@
 #include "cli/windows_library.h"
 
 namespace {
-
-int Report(const app::CommandLine& command) {
-    std::FILE* stream = command.action == app::CommandLine::Action::Error ? stderr : stdout;
-    std::fputs(command.text.toLocal8Bit().constData(), stream);
-    return command.exitCode;
-}
 
 // SKFILTER_MAPS_FILE, not part of the interface: a subcommand's process copies its memory
 // map there as it ends, for the test that proves which libraries a subcommand loads.
@@ -50,7 +43,7 @@ int main(int argc, char* argv[]) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
     if (const app::CommandLine early = app::ReadCommandLine(app::WithoutQtOptions(arguments));
         early.action != app::CommandLine::Action::Run)
-        return Report(early);
+        return app::ReportCommandLine(early);
 
     const cli::Windows* windows = cli::LoadWindows();
     if (!windows)

@@ -19,19 +19,13 @@
 
 namespace {
 
-int Report(const app::CommandLine& command) {
-    std::FILE* stream = command.action == app::CommandLine::Action::Error ? stderr : stdout;
-    std::fputs(command.text.toLocal8Bit().constData(), stream);
-    return command.exitCode;
-}
-
 int RunMainWindow(int argc, char* argv[],
                   app::CommandLine (*readLine)(const QStringList& arguments)) {
     QApplication application(argc, argv);
     app::SetUpApplication(application); // first, so that Qt's own texts are Italian
     const app::CommandLine command = readLine(QApplication::arguments());
     if (command.action != app::CommandLine::Action::Run)
-        return Report(command);
+        return app::ReportCommandLine(command);
 
     // The record of the run and the cache of its sweeps; both outlive every window.
     AnalysisState state;
